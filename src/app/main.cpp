@@ -1,0 +1,107 @@
+// Start-up and shutdown of the program.
+
+#include "AppWindows.h"
+#include "InstanceLock.h"
+#include "MessageBox.h"
+#include "PerfClock.h"
+#include "Session.h"
+#include "SessionFile.h"
+#include "TMainForm.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace zeltran;
+
+namespace {
+
+void printUsage() {
+    std::printf("Usage: zeltran [--workdir DIR] [--help] [--version]\n"
+                "\n"
+                "A computerised test of central vision.\n"
+                "\n"
+                "  --workdir DIR  working folder with Session.ini, Stimuli.ini, the grid files,\n"
+                "                 Help/ and the data bases (default: the current folder)\n"
+                "  --help         show this text\n"
+                "  --version      show the version\n");
+}
+
+// Shows a start-up failure and also writes it on standard error.
+int fail(const QString& message) {
+    std::fprintf(stderr, "zeltran: %s\n", qPrintable(displayText(message)));
+    MessageBox::error(message);
+    return 1;
+}
+
+bool haveDisplay() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QString workDir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printUsage();
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zeltran %s\n", ZELTRAN_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--workdir") == 0 && i + 1 < argc) {
+            workDir = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "zeltran: unknown argument '%s'\n", argv[i]);
+            printUsage();
+            return 2;
+        }
+    }
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "zeltran: no display (set DISPLAY, or run under xvfb-run)\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zeltran"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELTRAN_VERSION));
+    InstallMessageBoxPresenter();
+
+    if (!workDir.isEmpty() && !QDir::setCurrent(workDir))
+        return fail(QStringLiteral("Cannot open the working folder ") + workDir);
+
+    Session session;
+    session.WorkDir = QDir::currentPath();
+
+    // 1. A clock fine enough to time a stimulus.
+    session.PerfFrequency = QueryPerfFrequency();
+    if (session.PerfFrequency == 0)
+        return fail(QStringLiteral("Your PC does not support hardware timer.\n\rThis program cannot run"));
+
+    // 2. One instance only.
+    InstanceLock marker(session.WorkDir);
+    if (!marker.CheckUniqueInstance())
+        return fail(QStringLiteral("This program is already loaded"));
+
+    // 3. Settings, grid and stimuli.
+    if (Status st = LoadSession(session); !st)
+        return fail(st.message());
+
+    // 4. The long-lived windows, then the main loop.
+    int result = 0;
+    {
+        AppWindows windows(session);
+        windows.forms.MainForm->show();
+        result = QApplication::exec();
+    }
+    // 7. The marker goes with the process (also on the early returns above).
+    marker.ReleaseInstanceMarker();
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Session.ini and Stimuli.ini: reading at start-up, writing back.
+
+#include "Session.h"
+#include "Status.h"
+
+#include <QByteArray>
+
+namespace zeltran {
+
+// The whole start-up load: Session.ini, the grid in force (always the first
+// grid table entry), Stimuli.ini, the random seed and an empty test record.
+// On failure the message is the one to show before the program stops.
+Status LoadSession(Session& s);
+
+// Parses Session.ini text into the session (only when all of it is good).
+Status ParseSessionIni(Session& s, const QByteArray& bytes);
+// The 22 lines of Session.ini, each ended by CR LF.
+QByteArray FormatSessionIni(const Session& s);
+
+// Parses Stimuli.ini text into entries 15.. of the stimuli table.
+Status ParseStimuliIni(Session& s, const QByteArray& bytes);
+// Fills the fixed letters of the stimuli table and the index ranges.
+void InitStimulusLetters(Session& s);
+
+// Sets the three kept menu options from the first characters of OptionFlags.
+void ApplyOptionFlags(Session& s);
+
+// Writes Session.ini into the working folder when SessionChanged is set.
+// The old file is replaced only by a complete new one; a failure shows
+// "Cannot write to disk" and returns false.
+bool SaveSession(Session& s);
+
+} // namespace zeltran

@@ -1,0 +1,1 @@
+// The data base layer: the table store behind the program.

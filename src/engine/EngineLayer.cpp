@@ -1,0 +1,1 @@
+// The engine layer: wheel geometry, optotypes, trial engine and scoring.
