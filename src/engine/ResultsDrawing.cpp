@@ -1,16 +1,15 @@
 #include "ResultsDrawing.h"
 
 #include "SharedRoutines.h"
-#include "StimulusFont.h"
 #include "WheelDrawing.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace zeltran {
@@ -75,18 +74,6 @@ void DrawLabelledWheel(QPainter& p, const Session& s, const WheelGeometry& g,
         label(p, QString::asprintf("%3.0f\u00b0", a),
               g.PolarToPixel(a, g.FieldSize + 0.66 * s.WheelMargin));
     }
-}
-
-LabelPainter StimulusLabelPainter(const Session& s, const WheelGeometry& g, const QFont& face,
-                                  const QColor& ink, const QColor& fieldColour) {
-    const int size = g.LabelSize;
-    auto font = std::make_shared<StimulusFont>(face, RoundEven(size * double(s.FontHeightRatio)));
-    const int base = g.BaseLetterPx;
-    return [font, size, base, ink, fieldColour](QPainter& p, const QString& text, QPoint at) {
-        const StimulusLayout layout = LayoutStimulus(*font, text, at, base);
-        FillEllipse(p, layout.BoxRect(), fieldColour);
-        DrawStimulusShape(p, StimulusShape::Text, text, at, ink, fieldColour, size, *font, layout);
-    };
 }
 
 void DrawSymbol(QPainter& p, ResultsView view, int x, int y, int h, int size, int widthFactor,
@@ -205,7 +192,7 @@ void DrawMark(QPainter& p, QPoint centre, int letterSize, int symbolSize, const 
     FillEllipse(p, circleBox(centre, radius), colour);
 }
 
-void DrawLocalRegion(QImage& canvas, const Session& s, const WheelGeometry& g, TGridPoint centre,
+void DrawLocalRegion(QPainter& target, const Session& s, const WheelGeometry& g, TGridPoint centre,
                      const QColor& fieldColour) {
     const int sp = centre.Spoke;
     const int r = centre.Ring;
@@ -219,31 +206,74 @@ void DrawLocalRegion(QImage& canvas, const Session& s, const WheelGeometry& g, T
     const int s2 = WrapSpoke(s, sp + 2);
     if (s1 < 1 || s1 > g.NumSpokes || s2 < 1 || s2 > g.NumSpokes)
         return;
-    {
-        QPainter p(&canvas);
+
+    // Counter-clockwise from spoke s1 to spoke s2 on both rings.
+    const double start = (s1 - 1) * 360.0 / g.NumSpokes;
+    double span = (s2 - s1) * 360.0 / g.NumSpokes;
+    if (span <= 0)
+        span += 360.0;
+    const QPoint c(g.CX, g.CY);
+    const QPoint corners[4] = {g.Node[s1][r1], g.Node[s1][r2], g.Node[s2][r1], g.Node[s2][r2]};
+    const auto outline = [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(Gray, 1));
-        p.setBrush(fieldColour);
         p.drawLine(g.Node[s1][r1], g.Node[s1][r2]);
         p.drawLine(g.Node[s2][r1], g.Node[s2][r2]);
-        // Counter-clockwise from spoke s1 to spoke s2 on both rings.
-        const double start = (s1 - 1) * 360.0 / g.NumSpokes;
-        double span = (s2 - s1) * 360.0 / g.NumSpokes;
-        if (span <= 0)
-            span += 360.0;
         p.setBrush(Qt::NoBrush);
         for (int ring : {r1, r2}) {
             const int rad = RoundEven(g.RingR[ring]);
             if (rad > 0)
-                p.drawArc(circleBox(QPoint(g.CX, g.CY), rad), RoundEven(start * 16),
-                          RoundEven(span * 16));
+                p.drawArc(circleBox(c, rad), RoundEven(start * 16), RoundEven(span * 16));
         }
         // The small circles close any gap an arc's rounded end leaves.
         p.setBrush(fieldColour);
-        for (const QPoint& c : {g.Node[s1][r1], g.Node[s1][r2], g.Node[s2][r1], g.Node[s2][r2]})
-            p.drawEllipse(circleBox(c, 3));
+        for (const QPoint& k : corners)
+            p.drawEllipse(circleBox(k, 3));
+    };
+
+    // The outline is drawn and flood-filled on a mask of its own, so that the
+    // fill works the same on the canvas and on a printer; the filled pixels
+    // then go onto the target in the field colour, under the outline.
+    // Its box: the two arcs, sampled, with room for the corner circles.
+    QRect box;
+    for (int k = 0; k <= 64; ++k) {
+        const double a = qDegreesToRadians(start + span * k / 64);
+        for (int ring : {r1, r2}) {
+            const double rad = g.RingR[ring];
+            box |= QRect(
+                QPoint(RoundEven(g.CX + std::cos(a) * rad), RoundEven(g.CY - std::sin(a) * rad)),
+                QSize(1, 1));
+        }
     }
-    FloodFillToBorder(canvas, g.Node[sp][r], fieldColour.rgb(), Gray.rgb());
+    box = box.adjusted(-6, -6, 6, 6);
+    QImage mask(box.size(), QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    {
+        QPainter m(&mask);
+        m.translate(-box.topLeft());
+        outline(m);
+    }
+    const QRgb filled = qRgb(0xFF, 0xFF, 0xFF);
+    FloodFillToBorder(mask, g.Node[sp][r] - box.topLeft(), filled, Gray.rgb());
+
+    target.save();
+    target.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = 0; y < mask.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        int x = 0;
+        while (x < mask.width()) {
+            if ((line[x] & 0xFFFFFF) != (filled & 0xFFFFFF)) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < mask.width() && (line[x] & 0xFFFFFF) == (filled & 0xFFFFFF))
+                ++x;
+            target.fillRect(QRect(box.left() + x0, box.top() + y, x - x0, 1), fieldColour);
+        }
+    }
+    outline(target);
+    target.restore();
 }
 
 void FloodFillToBorder(QImage& image, QPoint seed, QRgb fill, QRgb border) {

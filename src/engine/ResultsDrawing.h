@@ -8,7 +8,6 @@
 #include "WheelGeometry.h"
 
 #include <QColor>
-#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -31,12 +30,6 @@ enum class ResultsView { Subject, Specialist };
 
 // Draws a label centred on a point over an ellipse of the field colour.
 using LabelPainter = std::function<void(QPainter&, const QString& text, QPoint centre)>;
-
-// Labels drawn the way a stimulus is left standing on the wheel: the text
-// in the window's face at the wheel's label size, over an ellipse of the
-// field colour.
-LabelPainter StimulusLabelPainter(const Session& s, const WheelGeometry& g, const QFont& face,
-                                  const QColor& ink, const QColor& fieldColour);
 
 // The wheel with its rings, spokes and the eccentricity and direction labels.
 void DrawLabelledWheel(QPainter& p, const Session& s, const WheelGeometry& g,
@@ -67,9 +60,10 @@ int DrawResults(QPainter& p, const Session& s, const WheelGeometry& g, ResultsVi
 void DrawMark(QPainter& p, QPoint centre, int letterSize, int symbolSize, const QColor& colour);
 
 // The Local region around centre (two spokes and two rings each way) outlined
-// in gray; then the inside is flood-filled with the field colour, which
-// clears the pointers there. Nothing when the region leaves the grid.
-void DrawLocalRegion(QImage& canvas, const Session& s, const WheelGeometry& g, TGridPoint centre,
+// in gray; the inside, found by a flood fill bounded by that outline, is
+// painted in the field colour, which clears the pointers there. Nothing when
+// the region leaves the grid.
+void DrawLocalRegion(QPainter& target, const Session& s, const WheelGeometry& g, TGridPoint centre,
                      const QColor& fieldColour);
 
 // Fills the 4-connected area around seed up to pixels of the border colour.

@@ -47,6 +47,12 @@ protected:
     // Letter height in mm whose half height is h pixels on this wheel.
     double mmForHalfHeight(int h) const { return h * double(s.WheelDiam) / (0.1 * g.R); }
 
+    void drawRegion(const Session& ss, const WheelGeometry& gg, TGridPoint centre,
+                    const QColor& field) {
+        QPainter p(&image);
+        DrawLocalRegion(p, ss, gg, centre, field);
+    }
+
     Session s;
     WheelGeometry g;
     QImage image;
@@ -210,7 +216,7 @@ TEST_F(ResultsDrawingTest, LocalRegionClearsPointersInsideOnly) {
                 PaintField(p, g, colours);
             }
             const QImage before = image;
-            DrawLocalRegion(image, s, g, {spoke, ring}, QColor(White));
+            drawRegion(s, g, {spoke, ring}, QColor(White));
             EXPECT_EQ(px(image, 1, 1), Black);
             EXPECT_EQ(px(image, 798, 798), Black);
             // The pixels changed lie within the region's bounding ring band.
@@ -245,7 +251,7 @@ TEST_F(ResultsDrawingTest, LocalRegionErasesThePointerInside) {
     const QPoint inside = g.PolarToPixel(22.5, 4), opposite = g.PolarToPixel(202.5, 4);
     ASSERT_EQ(px(image, inside), Black);
     ASSERT_EQ(px(image, opposite), Black);
-    DrawLocalRegion(image, s, g, {3, 4}, QColor(White));
+    drawRegion(s, g, {3, 4}, QColor(White));
     EXPECT_EQ(px(image, inside), White);
     EXPECT_EQ(px(image, opposite), Black);
     // A small gray circle about each corner, here (spoke 1, ring 2).
@@ -260,9 +266,9 @@ TEST_F(ResultsDrawingTest, LocalRegionErasesThePointerInside) {
 TEST_F(ResultsDrawingTest, LocalRegionOffTheGridDrawsNothing) {
     image.fill(White);
     const QImage before = image;
-    DrawLocalRegion(image, s, g, {3, 1}, QColor(White)); // ring -1 inside
-    DrawLocalRegion(image, s, g, {3, 7}, QColor(White)); // ring 9 outside
-    DrawLocalRegion(image, s, g, NoPoint, QColor(White));
+    drawRegion(s, g, {3, 1}, QColor(White)); // ring -1 inside
+    drawRegion(s, g, {3, 7}, QColor(White)); // ring 9 outside
+    drawRegion(s, g, NoPoint, QColor(White));
     EXPECT_EQ(image, before);
 }
 
