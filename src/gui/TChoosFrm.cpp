@@ -380,6 +380,9 @@ void TChoosFrm::btTableClick() {
 
 void TChoosFrm::PrintButClick() {
     GroupBox1->hide();
+    // The pick prompt is for the examiner, not for the page.
+    const bool prompt = Memo1->isVisibleTo(this);
+    Memo1->hide();
     Label1->show();
     Label1->raise();
     // The page in the window's own resolution, so that its fonts keep their
@@ -396,6 +399,7 @@ void TChoosFrm::PrintButClick() {
     SetWindowColor(QColor(ScoreColors[0]));
     GroupBox1->show();
     Label1->hide();
+    Memo1->setVisible(prompt);
     Invalidate();
     if (accepted)
         reject();

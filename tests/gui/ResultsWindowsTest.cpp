@@ -277,6 +277,11 @@ TEST_F(ResultsWindowsTest, EscapeAndInsertClose) {
         showMap(PhaseGlobal);
         QTest::keyClick(map.get(), Qt::Key(key));
         EXPECT_FALSE(map->isVisible()) << key;
+        // Also while a button has the focus.
+        showMap(PhaseGlobal);
+        map->btTable->setFocus();
+        QTest::keyClick(map->btTable, Qt::Key(key));
+        EXPECT_FALSE(map->isVisible()) << key;
     }
 }
 
@@ -288,10 +293,12 @@ TEST_F(ResultsWindowsTest, PrintingTheMapToPdf) {
     map->rbDctr->setChecked(true);
 
     // Cancelled: nothing printed, the window stays as it was.
+    map->Memo1->show();
     showMap(PhaseGlobal);
     PrintDialog::setNextCancel();
     map->PrintBut->click();
     EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(map->Memo1->isVisible());
     EXPECT_TRUE(map->GroupBox1->isVisible());
     EXPECT_FALSE(map->Label1->isVisible());
 
@@ -306,7 +313,8 @@ TEST_F(ResultsWindowsTest, PrintingTheMapToPdf) {
     const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains("Zeltran Test")) << text.toStdString();
     EXPECT_TRUE(text.contains("Name:")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Specialist")); // the buttons are not printed
+    EXPECT_FALSE(text.contains("Specialist"));   // the buttons are not printed
+    EXPECT_FALSE(text.contains("Click at any")); // nor the pick prompt
 
     // On white: a white page with the wheel's rings and a black symbol.
     const QImage page = pdfPage(pdf, dir.path());
