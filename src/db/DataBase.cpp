@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace zeltran {
 
@@ -809,7 +811,7 @@ ConsistencyReport DataBase::CheckConsistency() {
     }
     // Trials whose test is missing. First the distinct numbers, read from the
     // index: a consistent data base stops here.
-    bool anyOrphan = false;
+    QList<QVariant> orphanNumbers;
     {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
@@ -819,23 +821,62 @@ ConsistencyReport DataBase::CheckConsistency() {
             report.Error = m_lastError = q.lastError().text();
             return report;
         }
-        anyOrphan = q.next();
-    }
-    if (anyOrphan) {
-        // Each orphan trial with its position in the order of appending,
-        // counted from 1.
-        QSqlQuery q(connection());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT P.POS, P.TEST_NUM FROM (SELECT ROW_NUMBER() OVER (ORDER BY %3) "
-                                   "AS POS, TEST_NUM FROM %1) P WHERE NOT EXISTS (SELECT 1 FROM %2 T "
-                                   "WHERE T.TEST_NUM = P.TEST_NUM) ORDER BY P.POS")
-                        .arg(trials, tests, key))) {
-            report.Error = m_lastError = q.lastError().text();
-            return report;
-        }
         while (q.next())
-            report.TrialsLines << QString::asprintf("In trial #%lld nonexisting test#%d",
-                                                    q.value(0).toLongLong(), q.value(1).toInt());
+            orphanNumbers << q.value(0);
+    }
+    if (orphanNumbers.isEmpty())
+        return report;
+    // Their trials, through the index, in the order of appending.
+    struct Orphan {
+        int64_t key;
+        int testNum;
+    };
+    std::vector<Orphan> orphans;
+    {
+        QSqlQuery byNumber(connection());
+        byNumber.setForwardOnly(true);
+        byNumber.prepare(QStringLiteral("SELECT %2, TEST_NUM FROM %1 WHERE TEST_NUM = ?").arg(trials, key));
+        QSqlQuery withoutNumber(connection());
+        withoutNumber.setForwardOnly(true);
+        withoutNumber.prepare(QStringLiteral("SELECT %2, 0 FROM %1 WHERE TEST_NUM IS NULL").arg(trials, key));
+        for (const QVariant& n : orphanNumbers) {
+            QSqlQuery& q = n.isNull() ? withoutNumber : byNumber;
+            if (!n.isNull())
+                q.bindValue(0, n);
+            if (!q.exec()) {
+                report.Error = m_lastError = q.lastError().text();
+                return report;
+            }
+            while (q.next())
+                orphans.push_back({q.value(0).toLongLong(), q.value(1).toInt()});
+        }
+    }
+    std::sort(orphans.begin(), orphans.end(), [](const Orphan& a, const Orphan& b) { return a.key < b.key; });
+    // A trial's position counts the rows appended before it. Keys grow with
+    // appending but have gaps where rows were deleted, so the rows between
+    // two orphans are counted; the trials of one test follow each other and
+    // need no count at all.
+    QSqlQuery between(connection());
+    between.setForwardOnly(true);
+    between.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ? AND %2 <= ?").arg(trials, key));
+    int64_t position = 0;
+    int64_t previous = std::numeric_limits<int64_t>::min();
+    for (const Orphan& o : orphans) {
+        if (previous != std::numeric_limits<int64_t>::min() && o.key == previous + 1) {
+            ++position;
+        } else {
+            between.bindValue(0, qlonglong(previous));
+            between.bindValue(1, qlonglong(o.key));
+            if (!between.exec() || !between.next()) {
+                report.Error = m_lastError = between.lastError().text();
+                return report;
+            }
+            position += between.value(0).toLongLong();
+            between.finish();
+        }
+        previous = o.key;
+        report.TrialsLines << QString::asprintf("In trial #%lld nonexisting test#%d", qlonglong(position),
+                                                o.testNum);
     }
     return report;
 }

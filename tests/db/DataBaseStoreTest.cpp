@@ -418,4 +418,16 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
     EXPECT_EQ(db->CheckConsistency().TrialsLines,
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #3 nonexisting test#2"}));
+    // Orphans scattered among good rows, and a trial without a number.
+    exec(*db, QStringLiteral("DELETE FROM TRIALS WHERE TEST_NUM = 2 AND TRIAL_ID = (SELECT MIN(TRIAL_ID) FROM "
+                             "TRIALS WHERE TEST_NUM = 2)"));
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)"));  // #7
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (9, 1)"));  // #8
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)"));  // #9
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (2, 1)"));  // #10
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (PHASE) VALUES (1)"));               // #11
+    EXPECT_EQ(db->CheckConsistency().TrialsLines,
+              (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
+                           "In trial #8 nonexisting test#9", "In trial #10 nonexisting test#2",
+                           "In trial #11 nonexisting test#0"}));
 }
