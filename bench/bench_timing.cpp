@@ -24,7 +24,8 @@ void BM_PreciseWaitError(benchmark::State& state) {
         const auto start = PerfClock::now();
         PreciseWait(seconds, frequency);
         const auto end = PerfClock::now();
-        errors.push_back(std::chrono::duration<double, std::micro>(end - start).count() - seconds * 1e6);
+        errors.push_back(std::chrono::duration<double, std::micro>(end - start).count() -
+                         seconds * 1e6);
     }
     std::sort(errors.begin(), errors.end());
     state.counters["median_us"] = errors[errors.size() / 2];

@@ -95,6 +95,8 @@ Qt::KeyboardModifiers QtModifiersFromShift(uint8_t shift);
 inline bool IsAbortKey(uint16_t key, uint8_t shift) {
     return key == vk::Escape || (key == vk::F4 && shift == ShiftBit::Alt);
 }
-inline bool IsAbortKey(const KeyPress& k) { return IsAbortKey(k.key, k.shift); }
+inline bool IsAbortKey(const KeyPress& k) {
+    return IsAbortKey(k.key, k.shift);
+}
 
 } // namespace zeltran

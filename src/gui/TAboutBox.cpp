@@ -81,7 +81,9 @@ TAboutBox::TAboutBox(QWidget* owner)
     OKButton->setFocus();
 }
 
-void TAboutBox::OKButtonClick() { accept(); }
+void TAboutBox::OKButtonClick() {
+    accept();
+}
 
 QPixmap TAboutBox::programPixmap(int size) {
     QPixmap pm(size, size);
@@ -105,7 +107,8 @@ QPixmap TAboutBox::programPixmap(int size) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     const double letter = r * 0.22;
-    p.drawRect(QRectF(c.x() + r * 0.55 - letter / 2, c.y() - r * 0.55 - letter / 2, letter, letter));
+    p.drawRect(
+        QRectF(c.x() + r * 0.55 - letter / 2, c.y() - r * 0.55 - letter / 2, letter, letter));
     p.setBrush(QColor(0xC0, 0x00, 0x00));
     p.drawEllipse(c, size / 20.0 + 1, size / 20.0 + 1);
     return pm;

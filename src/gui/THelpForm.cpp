@@ -37,7 +37,9 @@ THelpForm::THelpForm(const QString& folder, QWidget* parent)
     installEventFilter(this);
 }
 
-int THelpForm::heightForLines(int lines) { return std::min(480, 18 * std::max(lines, 0) + 60); }
+int THelpForm::heightForLines(int lines) {
+    return std::min(480, 18 * std::max(lines, 0) + 60);
+}
 
 bool THelpForm::LoadHelp() {
     HelpText help;
@@ -106,7 +108,9 @@ bool THelpForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void THelpForm::FormKeyDown(QKeyEvent*) { close(); }
+void THelpForm::FormKeyDown(QKeyEvent*) {
+    close();
+}
 
 bool ShowHelp(const QString& folder, const QString& fileName) {
     // Read first, so that a missing file opens no empty window.

@@ -15,11 +15,16 @@ namespace {
 
 uint16_t turnArrow(uint16_t key, bool paused) {
     switch (key) {
-    case vk::Left: return paused ? key : uint16_t('L');
-    case vk::Right: return paused ? key : uint16_t('R');
-    case vk::Up: return 'U';
-    case vk::Down: return 'D';
-    default: return key;
+    case vk::Left:
+        return paused ? key : uint16_t('L');
+    case vk::Right:
+        return paused ? key : uint16_t('R');
+    case vk::Up:
+        return 'U';
+    case vk::Down:
+        return 'D';
+    default:
+        return key;
     }
 }
 
@@ -57,11 +62,7 @@ TModalKey::TModalKey(Session& session, Forms& forms, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TModalKey::Timer1Timer);
 }
 
-TModalKey::~TModalKey() {
-    if (m_loop)
-        m_loop->exit();
-    releaseKeyboardForPrompt();
-}
+TModalKey::~TModalKey() { releaseKeyboardForPrompt(); }
 
 int TModalKey::exec() {
     if (m_loop)
@@ -117,7 +118,9 @@ void TModalKey::cancel() {
     done(vk::Escape);
 }
 
-void TModalKey::Timer1Timer() { Timer1->stop(); }
+void TModalKey::Timer1Timer() {
+    Timer1->stop();
+}
 
 bool TModalKey::eventFilter(QObject* watched, QEvent* event) {
     if (!m_loop || m_suspended || m_unfiltered)

@@ -85,6 +85,8 @@ private:
 };
 
 // The abort test of either prompt.
-inline bool IsAbortKey(const TModalKey& prompt) { return prompt.IsAbortKey(); }
+inline bool IsAbortKey(const TModalKey& prompt) {
+    return prompt.IsAbortKey();
+}
 
 } // namespace zeltran

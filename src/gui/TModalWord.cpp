@@ -36,7 +36,9 @@ TModalWord::TModalWord(Session& session, Forms& forms, QWidget* parent)
     layout->addWidget(OneWord);
 }
 
-void TModalWord::FormKeyDown(QKeyEvent* event) { OneWordKeyDown(event); }
+void TModalWord::FormKeyDown(QKeyEvent* event) {
+    OneWordKeyDown(event);
+}
 
 void TModalWord::OneWordKeyDown(QKeyEvent* event) {
     const KeyPress k = KeyPressFromQt(event->key(), event->modifiers());

@@ -1,11 +1,11 @@
 // The help window: its height from the number of lines, the keys that
 // scroll and the keys that close it, reloading on resize, and a missing
 // file that opens no window.
+#include "THelpForm.h"
 #include "HelpText.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "TestUtil.h"
-#include "THelpForm.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@ QByteArray lines(int n, const char* stem = "Line") {
 struct HelpFormFixture : testing::Test {
     QTemporaryDir dir;
     void SetUp() override { MessageBox::clearHistory(); }
-    void write(const char* name, const QByteArray& bytes) { test::writeFile(dir.path(), QString::fromLatin1(name), bytes); }
+    void write(const char* name, const QByteArray& bytes) {
+        test::writeFile(dir.path(), QString::fromLatin1(name), bytes);
+    }
 
     // Runs ShowHelp; once its window is up, calls withForm on it. The form
     // must close itself through withForm; a guard closes it otherwise and
@@ -69,7 +71,9 @@ struct HelpFormFixture : testing::Test {
     }
 };
 
-int scrollValue(THelpForm* f) { return f->RichEdit1->verticalScrollBar()->value(); }
+int scrollValue(THelpForm* f) {
+    return f->RichEdit1->verticalScrollBar()->value();
+}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The key prompt under a running event loop, with keys arriving at the
 // full-screen test screen as the window system sends them.
-#include "PromptDriver.h"
 #include "TModalKey.h"
+#include "PromptDriver.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -50,7 +50,8 @@ TEST_F(ModalKeyFixture, AKeyInsideTheLockOutIsRecordedButDoesNotClose) {
         stillWaiting = prompt->isPrompting();
         EXPECT_EQ(prompt->LastKey, 'X');
     };
-    const int result = runPrompt(*prompt, screenWindow(), {{Qt::Key_X, {}, true}, {Qt::Key_K}}, check);
+    const int result =
+        runPrompt(*prompt, screenWindow(), {{Qt::Key_X, {}, true}, {Qt::Key_K}}, check);
     EXPECT_TRUE(stillWaiting);
     EXPECT_EQ(result, 'K');
     EXPECT_EQ(prompt->LastKey, 'K');
@@ -64,13 +65,14 @@ TEST_F(ModalKeyFixture, ArrowsTurnIntoLettersExceptLeftAndRightWhilePaused) {
         int result;
     };
     const Case cases[] = {
-        {Qt::Key_Left, false, 'L'},  {Qt::Key_Left, true, 37},   {Qt::Key_Right, false, 'R'},
-        {Qt::Key_Right, true, 39},   {Qt::Key_Up, false, 'U'},   {Qt::Key_Up, true, 'U'},
-        {Qt::Key_Down, false, 'D'},  {Qt::Key_Down, true, 'D'},  {Qt::Key_A, true, 'A'},
-        {Qt::Key_Space, false, 32},  {Qt::Key_Pause, true, 19},  {Qt::Key_7, false, '7'},
+        {Qt::Key_Left, false, 'L'}, {Qt::Key_Left, true, 37},  {Qt::Key_Right, false, 'R'},
+        {Qt::Key_Right, true, 39},  {Qt::Key_Up, false, 'U'},  {Qt::Key_Up, true, 'U'},
+        {Qt::Key_Down, false, 'D'}, {Qt::Key_Down, true, 'D'}, {Qt::Key_A, true, 'A'},
+        {Qt::Key_Space, false, 32}, {Qt::Key_Pause, true, 19}, {Qt::Key_7, false, '7'},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Qt key 0x" << std::hex << c.qtKey << (c.paused ? " paused" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "Qt key 0x" << std::hex << c.qtKey << (c.paused ? " paused" : ""));
         prompt->Paused = c.paused;
         EXPECT_EQ(run({{c.qtKey}}), c.result);
         EXPECT_EQ(prompt->LastKey, c.result);
@@ -101,7 +103,8 @@ TEST_F(ModalKeyFixture, AltF4AbortsOnTheNextPromptAfterAlt) {
 }
 
 TEST_F(ModalKeyFixture, ShiftedKeyReportsItsShiftState) {
-    EXPECT_EQ(run({{Qt::Key_Shift, {}, true}, {Qt::Key_Exclam, Qt::ShiftModifier, false, true}}), '1');
+    EXPECT_EQ(run({{Qt::Key_Shift, {}, true}, {Qt::Key_Exclam, Qt::ShiftModifier, false, true}}),
+              '1');
     EXPECT_EQ(prompt->LastShift, ShiftBit::Shift);
 }
 
@@ -120,9 +123,12 @@ TEST_F(ModalKeyFixture, ThePromptTakesTheKeyboardFromTheTestScreen) {
     wheel->installEventFilter(&counter);
     edit->installEventFilter(&counter);
 
-    const auto click = [&] { QTest::mouseClick(screenWindow(), Qt::LeftButton, {}, QPoint(50, 50)); };
+    const auto click = [&] {
+        QTest::mouseClick(screenWindow(), Qt::LeftButton, {}, QPoint(50, 50));
+    };
     const int result =
-        runPrompt(*prompt, screenWindow(), {{Qt::Key_F2, {}, true}, {Qt::Key_Q, {}, true}, {Qt::Key_F2}}, click);
+        runPrompt(*prompt, screenWindow(),
+                  {{Qt::Key_F2, {}, true}, {Qt::Key_Q, {}, true}, {Qt::Key_F2}}, click);
     EXPECT_EQ(result, 113); // F2
     EXPECT_EQ(triggered.count(), 0);
     EXPECT_EQ(counter.keys, 0);
@@ -174,6 +180,6 @@ TEST_F(ModalKeyFixture, EndedFromOutsideItCountsAsAbort) {
         EXPECT_EQ(prompt->LastKey, 'B');
         prompt->cancel();
     });
-    prompt->exec();
+    EXPECT_EQ(prompt->readKey(), (KeyPress{vk::Escape, 0}));
     EXPECT_FALSE(prompt->isVisible()); // it never appears
 }

@@ -1,10 +1,10 @@
 // The blind word prompt: typed words land upper-cased and cut to five
 // characters in the test record; Esc and Alt+F4 leave the record alone.
+#include "TModalWord.h"
 #include "MessageBox.h"
 #include "PromptDriver.h"
-#include "TestUtil.h"
 #include "THelpForm.h"
-#include "TModalWord.h"
+#include "TestUtil.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -82,7 +82,9 @@ TEST_F(ModalWordFixture, KeypadEnterAndTheLockOutWindowStoreToo) {
     prompt->AnswerPhase = PhaseLocal;
     session.LoopIndex = 64;
     // The word prompt has no lock-out: a word typed at once is kept whole.
-    EXPECT_EQ(run({{Qt::Key_O, {}, true}, {Qt::Key_K, {}, true}, {Qt::Key_Enter, Qt::KeypadModifier}}), 2);
+    EXPECT_EQ(
+        run({{Qt::Key_O, {}, true}, {Qt::Key_K, {}, true}, {Qt::Key_Enter, Qt::KeypadModifier}}),
+        2);
     EXPECT_EQ(session.rec.TrialAnswer[PhaseLocal][64], QStringLiteral("OK"));
 }
 
@@ -151,7 +153,8 @@ TEST_F(ModalWordFixture, ASlotOutsideTheRecordIsNotWritten) {
 }
 
 TEST_F(ModalWordFixture, F1ShowsTheWordTrialHelpAndTypingGoesOn) {
-    writeFile(workDir.path(), QStringLiteral("Help/WTrial.hlp"), "Type the word the subject read.\n");
+    writeFile(workDir.path(), QStringLiteral("Help/WTrial.hlp"),
+              "Type the word the subject read.\n");
     QString shownText;
     QTimer helper;
     helper.setInterval(5);
@@ -167,7 +170,8 @@ TEST_F(ModalWordFixture, F1ShowsTheWordTrialHelpAndTypingGoesOn) {
     helper.start();
     session.LoopIndex = 3;
     prompt->AnswerPhase = PhaseWords;
-    EXPECT_EQ(run(typed("ca") + QList<KeyStep>{{Qt::Key_F1}} + typed("t") + QList<KeyStep>{{Qt::Key_Return}}),
+    EXPECT_EQ(run(typed("ca") + QList<KeyStep>{{Qt::Key_F1}} + typed("t") +
+                  QList<KeyStep>{{Qt::Key_Return}}),
               2);
     EXPECT_EQ(shownText, QStringLiteral("Type the word the subject read.\n"));
     EXPECT_EQ(session.rec.TrialAnswer[PhaseWords][3], QStringLiteral("CAT"));
@@ -177,7 +181,8 @@ TEST_F(ModalWordFixture, F1ShowsTheWordTrialHelpAndTypingGoesOn) {
 TEST_F(ModalWordFixture, F1WithoutAHelpFileSaysSoAndTypingGoesOn) {
     session.LoopIndex = 4;
     prompt->AnswerPhase = PhaseWords;
-    EXPECT_EQ(run(typed("do") + QList<KeyStep>{{Qt::Key_F1}} + typed("g") + QList<KeyStep>{{Qt::Key_Return}}),
+    EXPECT_EQ(run(typed("do") + QList<KeyStep>{{Qt::Key_F1}} + typed("g") +
+                  QList<KeyStep>{{Qt::Key_Return}}),
               2);
     ASSERT_EQ(MessageBox::texts().size(), 1);
     EXPECT_TRUE(MessageBox::texts().first().contains(QStringLiteral("WTrial.hlp")));

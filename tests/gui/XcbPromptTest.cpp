@@ -35,12 +35,14 @@ struct XcbPromptFixture : TestScreenFixture {
         if (display.isEmpty())
             GTEST_SKIP() << "needs ImageMagick's display";
         foreign = std::make_unique<QProcess>();
-        foreign->start(display, {QStringLiteral("-title"), QStringLiteral("zeltran-foreign"), QStringLiteral("-size"),
-                                 QStringLiteral("200x200"), QStringLiteral("xc:gray")});
+        foreign->start(display, {QStringLiteral("-title"), QStringLiteral("zeltran-foreign"),
+                                 QStringLiteral("-size"), QStringLiteral("200x200"),
+                                 QStringLiteral("xc:gray")});
         ASSERT_TRUE(foreign->waitForStarted(5000));
         QProcess find;
-        find.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                             QStringLiteral("zeltran-foreign"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+        find.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--name"), QStringLiteral("zeltran-foreign"),
+                             QStringLiteral("windowfocus"), QStringLiteral("--sync")});
         ASSERT_TRUE(find.waitForFinished(10000));
         ASSERT_EQ(find.exitCode(), 0) << find.readAllStandardError().toStdString();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), nullptr, 2000);
@@ -110,7 +112,9 @@ TEST_F(XcbPromptFixture, WordPromptTakesTypingFromTheServer) {
     prompt.OneWord->clear();
     prompt.AnswerPhase = PhaseWords;
     session.LoopIndex = 7;
-    EXPECT_EQ(runWithXdotool(prompt, QStringLiteral("key --delay 20 l e t t e r s Return").split(' ')), 2);
+    EXPECT_EQ(
+        runWithXdotool(prompt, QStringLiteral("key --delay 20 l e t t e r s Return").split(' ')),
+        2);
     EXPECT_FALSE(prompt.IsAbortKey());
     EXPECT_EQ(session.rec.TrialAnswer[PhaseWords][7], QStringLiteral("LETTE"));
 
