@@ -156,4 +156,19 @@ Qt::KeyboardModifiers QtModifiersFromShift(uint8_t shift) {
     return m;
 }
 
+uint16_t TurnArrowKey(uint16_t key, bool paused) {
+    switch (key) {
+    case vk::Left:
+        return paused ? key : uint16_t('L');
+    case vk::Right:
+        return paused ? key : uint16_t('R');
+    case vk::Up:
+        return 'U';
+    case vk::Down:
+        return 'D';
+    default:
+        return key;
+    }
+}
+
 } // namespace zeltran

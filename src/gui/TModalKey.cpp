@@ -13,21 +13,6 @@ namespace zeltran {
 
 namespace {
 
-uint16_t turnArrow(uint16_t key, bool paused) {
-    switch (key) {
-    case vk::Left:
-        return paused ? key : uint16_t('L');
-    case vk::Right:
-        return paused ? key : uint16_t('R');
-    case vk::Up:
-        return 'U';
-    case vk::Down:
-        return 'D';
-    default:
-        return key;
-    }
-}
-
 bool isMouseInput(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -62,7 +47,9 @@ TModalKey::TModalKey(Session& session, Forms& forms, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TModalKey::Timer1Timer);
 }
 
-TModalKey::~TModalKey() { releaseKeyboardForPrompt(); }
+TModalKey::~TModalKey() {
+    releaseKeyboardForPrompt();
+}
 
 int TModalKey::exec() {
     if (m_loop)
@@ -98,6 +85,13 @@ int TModalKey::exec() {
 KeyPress TModalKey::readKey() {
     exec();
     return {LastKey, LastShift};
+}
+
+KeySource TModalKey::keySource() {
+    return [this](bool paused) {
+        Paused = paused;
+        return readKey();
+    };
 }
 
 void TModalKey::done(int result) {
@@ -143,7 +137,7 @@ bool TModalKey::eventFilter(QObject* watched, QEvent* event) {
 
 void TModalKey::FormKeyDown(QKeyEvent* event) {
     const KeyPress k = KeyPressFromQt(event->key(), event->modifiers());
-    LastKey = turnArrow(k.key, Paused);
+    LastKey = TurnArrowKey(k.key, Paused);
     LastShift = k.shift;
     if (!Timer1->isActive())
         done(LastKey);

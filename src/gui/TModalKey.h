@@ -33,6 +33,8 @@ public:
     int exec() override;
     // exec(), returning the key with its shift state.
     KeyPress readKey();
+    // This prompt as the trial loop's source of keys (sets Paused, then reads).
+    KeySource keySource();
     // Closes a running prompt with the given result.
     void done(int result) override;
     // Ends a running prompt as if Esc had been pressed.

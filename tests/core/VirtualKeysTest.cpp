@@ -101,3 +101,19 @@ TEST(VirtualKeys, AbortIsEscOrAltF4WithAltAlone) {
     for (const Case& c : cases)
         EXPECT_EQ(IsAbortKey(c.key, c.shift), c.abort) << c.key << " shift " << int(c.shift);
 }
+
+TEST(VirtualKeys, ArrowsTurnIntoDirectionLettersUnlessPausedLeftRight) {
+    struct Case {
+        uint16_t key;
+        bool paused;
+        uint16_t turned;
+    };
+    const Case cases[] = {
+        {vk::Left, false, 'L'},       {vk::Left, true, vk::Left},   {vk::Right, false, 'R'},
+        {vk::Right, true, vk::Right}, {vk::Up, false, 'U'},         {vk::Up, true, 'U'},
+        {vk::Down, false, 'D'},       {vk::Down, true, 'D'},        {'L', false, 'L'},
+        {vk::Home, false, vk::Home},  {vk::Prior, true, vk::Prior},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TurnArrowKey(c.key, c.paused), c.turned) << c.key << (c.paused ? " paused" : "");
+}

@@ -81,6 +81,25 @@ TEST_F(ModalKeyFixture, ArrowsTurnIntoLettersExceptLeftAndRightWhilePaused) {
     }
 }
 
+// The trial loop's view of the prompt: a source of keys given the pause.
+TEST_F(ModalKeyFixture, AsAKeySourceItSetsThePauseAndReportsTheKey) {
+    const KeySource source = prompt->keySource();
+    for (const bool paused : {true, false}) {
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (prompt->isPrompting() && !prompt->Timer1->isActive())
+                QTest::simulateEvent(screenWindow(), true, Qt::Key_Right, Qt::ControlModifier,
+                                     QString(), false);
+        });
+        driver.start();
+        QTimer::singleShot(5000, prompt.get(), &TModalKey::cancel);
+        const KeyPress k = source(paused);
+        EXPECT_EQ(prompt->Paused, paused);
+        EXPECT_EQ(k, (KeyPress{uint16_t(paused ? 39 : 'R'), ShiftBit::Ctrl}));
+    }
+}
+
 TEST_F(ModalKeyFixture, EscAborts) {
     EXPECT_EQ(run({{Qt::Key_Escape}}), 27);
     EXPECT_TRUE(prompt->IsAbortKey());
