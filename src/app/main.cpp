@@ -10,8 +10,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <string>
 
@@ -32,9 +38,18 @@ void printUsage() {
 
 // Shows a start-up failure and also writes it on standard error.
 int fail(const QString& message) {
-    std::fprintf(stderr, "zeltran: %s\n", qPrintable(displayText(message)));
+    if (MessageBox::hasPresenter())
+        std::fprintf(stderr, "zeltran: %s\n", qPrintable(displayText(message)));
     MessageBox::error(message);
     return 1;
+}
+
+// SIGTERM and SIGINT close the front panel the normal way, so the shutdown
+// sequence runs and the marker goes.
+int signalPipe[2] = {-1, -1};
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[0], &c, 1);
 }
 
 bool haveDisplay() {
@@ -72,7 +87,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltran"));
     QApplication::setApplicationVersion(QStringLiteral(ZELTRAN_VERSION));
-    InstallMessageBoxPresenter();
+    // ZELTRAN_NO_DIALOGS=1 runs without message boxes: every message goes to
+    // standard error and every question takes its first answer (for scripted
+    // and headless runs).
+    if (qEnvironmentVariable("ZELTRAN_NO_DIALOGS") == QLatin1String("1")) {
+        MessageBox::setObserver([](const MessageBox::Shown& m) {
+            std::fprintf(stderr, "zeltran: %s\n", qPrintable(displayText(m.text)));
+        });
+    } else {
+        InstallMessageBoxPresenter();
+    }
 
     if (!workDir.isEmpty() && !QDir::setCurrent(workDir))
         return fail(QStringLiteral("Cannot open the working folder ") + workDir);
@@ -98,7 +122,19 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         AppWindows windows(session);
-        windows.forms.MainForm->show();
+        TMainForm* mainForm = windows.forms.MainForm;
+        std::unique_ptr<QSocketNotifier> signalNotifier;
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+            signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, mainForm, [mainForm] {
+                char c;
+                [[maybe_unused]] const auto n = ::read(signalPipe[1], &c, 1);
+                mainForm->close();
+            });
+            std::signal(SIGTERM, onSignal);
+            std::signal(SIGINT, onSignal);
+        }
+        mainForm->show();
         result = QApplication::exec();
     }
     // 7. The marker goes with the process (also on the early returns above).

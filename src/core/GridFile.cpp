@@ -64,9 +64,12 @@ Status ParseGridFile(const QByteArray& bytes, const QString& fileName, GridData&
             if (lineNo >= lines.size())
                 return unreadable;
             const auto pt = LeadingIntegers(lines[lineNo], 2);
-            if (!pt || (*pt)[0] < INT32_MIN || (*pt)[0] > INT32_MAX || (*pt)[1] < INT32_MIN ||
-                (*pt)[1] > INT32_MAX)
+            if (!pt)
                 return unreadable;
+            // A point off the wheel would index past the spoke and ring
+            // tables wherever it is drawn or scored.
+            if ((*pt)[0] < 1 || (*pt)[0] > g.numSpokes || (*pt)[1] < 0 || (*pt)[1] > g.numRings)
+                return Status::failure(QStringLiteral("Bad grid file ") + fileName);
             pts.append(TGridPoint{int32_t((*pt)[0]), int32_t((*pt)[1])});
         }
         g.sequences.append(pts);
@@ -105,8 +108,13 @@ QByteArray FormatGridFile(const GridData& g) {
     out += QString::asprintf("%4d%4d%5d%4d\n", g.numSpokes, g.numRings, g.pointsPerSeq,
                              g.numSequences)
                .toLatin1();
-    for (float r : g.radii)
-        out += QString::asprintf("%5.0f", double(r)).toLatin1();
+    for (float r : g.radii) {
+        // A radius wider than its field still gets a blank before it.
+        QByteArray field = QString::asprintf("%5.0f", double(r)).toLatin1();
+        if (!field.startsWith(' '))
+            field.prepend(' ');
+        out += field;
+    }
     out += '\n';
     for (const auto& seq : g.sequences)
         for (const TGridPoint& p : seq)

@@ -1,0 +1,95 @@
+// Start-up and shutdown of the whole program, run as a separate process.
+#include "InstanceLock.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace zeltran;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+QProcessEnvironment headless() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZELTRAN_NO_DIALOGS", "1");
+    return env;
+}
+
+ProgramRun runToEnd(const QString& workDir) {
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    p.start(ZELTRAN_APP_BINARY, {"--workdir", workDir});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(Startup, MissingSessionIniStopsWithItsMessageAndNoMarker) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::copyDataDir(dir.path()));
+    QFile::remove(dir.filePath("Session.ini"));
+    const ProgramRun r = runToEnd(dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.errors.contains("Can not read Session.ini file")) << r.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Instance-Loaded")));
+}
+
+TEST(Startup, SecondInstanceIsRefusedAndTouchesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::copyDataDir(dir.path()));
+    const QByteArray ini = test::readFile(dir.filePath("Session.ini"));
+    InstanceLock running(dir.path());
+    ASSERT_TRUE(running.CheckUniqueInstance());
+    const ProgramRun r = runToEnd(dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.errors.contains("This program is already loaded")) << r.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("Instance-Loaded")));
+    EXPECT_EQ(test::readFile(dir.filePath("Session.ini")), ini);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Vision.sqlite")));
+}
+
+TEST(Startup, RunsUntilClosedThenLeavesNoMarker) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::copyDataDir(dir.path()));
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    p.start(ZELTRAN_APP_BINARY, {"--workdir", dir.path()});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // Up and running once it has asked for the calibration.
+    QString errors;
+    for (int i = 0; i < 200 && !errors.contains("calibrate"); ++i) {
+        p.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    EXPECT_TRUE(errors.contains("First you have to calibrate the screen size")) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("Instance-Loaded")));
+    ::kill(pid_t(p.processId()), SIGTERM); // closes the front panel the normal way
+    ASSERT_TRUE(p.waitForFinished(20000));
+    errors += QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(errors.contains("Are you sure you want to finish?")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Instance-Loaded")));
+}
+
+TEST(Startup, CommandLine) {
+    QProcess p;
+    p.start(ZELTRAN_APP_BINARY, {"--version"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("zeltran "));
+    p.start(ZELTRAN_APP_BINARY, {"--bogus"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_NE(p.exitCode(), 0);
+}
