@@ -2,6 +2,7 @@
 
 #include "DataBase.h"
 #include "Forms.h"
+#include "GrayPalette.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SessionFile.h"
@@ -169,6 +170,7 @@ void TMainForm::createControls() {
 }
 
 void TMainForm::FormCreate() {
+    CreateGrayPalette();
     for (int r = 0; r < 7; ++r) {
         auto* caption = new QTableWidgetItem(QString::fromLatin1(RowCaptions[r]));
         caption->setFlags(Qt::ItemIsEnabled);
@@ -361,6 +363,7 @@ void TMainForm::RunShutdown() {
     if (m_forms.Db)
         m_forms.Db->CloseDataBase();
     SaveSession(m_session);
+    FreeGrayPalette();
     m_shutDown = true;
 }
 
