@@ -6,6 +6,7 @@
 // Offscreen (default):  build/bench/bench_exposure
 // Under X:              xvfb-run -s "-screen 0 1920x1080x24"
 //                           env QT_QPA_PLATFORM=xcb build/bench/bench_exposure
+#include "DisplaySync.h"
 #include "Forms.h"
 #include "PerfClock.h"
 #include "Session.h"
@@ -145,8 +146,7 @@ void paintFieldOnCanvas(benchmark::State& state) {
 void fullRepaint(benchmark::State& state) {
     for (auto _ : state) {
         g_wheel->Repaint();
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QGuiApplication::sync();
+        CompleteDisplayFlush();
     }
 }
 

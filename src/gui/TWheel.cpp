@@ -1,6 +1,7 @@
 #include "TWheel.h"
 
 #include "CursorCount.h"
+#include "DisplaySync.h"
 #include "ExposurePriority.h"
 #include "Forms.h"
 #include "PerfClock.h"
@@ -402,7 +403,7 @@ void TWheel::FlushCanvas(const QRect& area) {
     repaint(r);
     // Under X the flush is only queued; a round trip makes it complete.
     if (m_syncWithServer)
-        QGuiApplication::sync();
+        CompleteDisplayFlush();
 }
 
 // ------------------------------------------------------------------ drawing
