@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TVeriParam.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,9 +23,9 @@
 namespace zeltran {
 
 namespace {
-const char* const RowCaptions[7] = {"Last Name: ",           "Patient ID: ", "Test # ",
-                                    "Optical Correction: ", "Eye: ",        "Dilated? ",
-                                    "Date: "};
+const char* const RowCaptions[7] = {
+    "Last Name: ", "Patient ID: ", "Test # ", "Optical Correction: ",
+    "Eye: ",       "Dilated? ",    "Date: "};
 }
 
 TMainForm::TMainForm(Session& session, Forms& forms, QWidget* parent)
@@ -83,6 +84,7 @@ void TMainForm::createMenu() {
     Options1 = add(Help1, "Options", "Options1");
 
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
 }
 
 void TMainForm::createControls() {
@@ -118,7 +120,8 @@ void TMainForm::createControls() {
     layout->addWidget(subject);
 
     stPrompt = new QLabel(
-        QStringLiteral("Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
+        QStringLiteral(
+            "Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
         central);
     stPrompt->setObjectName(QStringLiteral("stPrompt"));
     stPrompt->setStyleSheet(QStringLiteral("color: red"));
@@ -202,9 +205,10 @@ void TMainForm::RefreshSubjectForm() {
     set(4, QString::fromLatin1(EyeNames[std::min<int>(s.EyeIndex, 2)]));
     set(0, s.LastName);
     set(1, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
-    set(2, s.TestNum != 0
-               ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
-               : QString());
+    set(2,
+        s.TestNum != 0
+            ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
+            : QString());
     set(5, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
     set(3, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
                                : QString::asprintf("%4.2f", double(s.OptCorrection)));
@@ -220,7 +224,8 @@ void TMainForm::updateDerivedState() {
     Label1->setText(QString::asprintf(
         "If the wagon wheel diameter is %4.1f cm, to have the test field radius %4.1f\u00b0,",
         double(s.WheelDiam), double(s.MaxEccent)));
-    Label2->setText(QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
+    Label2->setText(
+        QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
     Start->setEnabled(s.NameChosen || (!haveDb && !s.LastName.isEmpty()));
     if (Start->isEnabled()) {
         QString text = QStringLiteral("Test # %1").arg(s.newTest);
@@ -236,7 +241,17 @@ void TMainForm::updateDerivedState() {
     btPers->setVisible(s.PersonalAvailable);
 }
 
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Exit1Click() {
+    close();
+}
+
+void TMainForm::Parameters1Click() {
+    // For adjusting only: no test starts from here.
+    SaveOrDiscard();
+    m_forms.VeriParam->OKBox->hide();
+    m_forms.VeriParam->exec();
+    updateDerivedState();
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

@@ -78,6 +78,7 @@ private slots:
     void FormShow();
     void Exit1Click();
     void OptionToggled();
+    void Parameters1Click();
 
 private:
     void FormCreate();

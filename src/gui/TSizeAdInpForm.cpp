@@ -43,7 +43,7 @@ TSizeAdInpForm::TSizeAdInpForm(Session& session, QWidget* owner)
     layout->addWidget(ListLabel);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
-    resize(260, 330);
+    resize(240, 290);
 
     connect(OKBtn, &QPushButton::clicked, this, &TSizeAdInpForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TSizeAdInpForm::CancelBtnClick);

@@ -96,7 +96,7 @@ void TVeriParam::createControls() {
         StringGrid1->setItem(r, 1, value);
     }
     StringGrid1->setFixedHeight(NumParamRows * 22 + 2 * StringGrid1->frameWidth());
-    StringGrid1->setMinimumWidth(382 + 2 * StringGrid1->frameWidth());
+    StringGrid1->setFixedWidth(382 + 2 * StringGrid1->frameWidth());
 
     rgStimTypeBox = new QGroupBox(this);
     rgStimTypeBox->setObjectName(QStringLiteral("rgStimType"));
@@ -147,12 +147,17 @@ void TVeriParam::createControls() {
     edSpace->setObjectName(QStringLiteral("edSpace"));
     edSpace->setMaximumWidth(48);
     lbSpace->setBuddy(edSpace);
-    auto* phasesLayout = new QGridLayout(PhasesBox);
-    phasesLayout->addWidget(rbGlob, 0, 0);
-    phasesLayout->addWidget(rbManual, 1, 0);
-    phasesLayout->addWidget(RadioGroup1Box, 0, 1, 3, 1);
-    phasesLayout->addWidget(lbSpace, 3, 0);
-    phasesLayout->addWidget(edSpace, 3, 1, Qt::AlignLeft);
+    auto* spacing = new QHBoxLayout;
+    spacing->addWidget(lbSpace);
+    spacing->addWidget(edSpace);
+    spacing->addStretch();
+    auto* protocols = new QVBoxLayout;
+    protocols->addWidget(rbGlob);
+    protocols->addWidget(rbManual);
+    protocols->addLayout(spacing);
+    auto* phasesLayout = new QHBoxLayout(PhasesBox);
+    phasesLayout->addLayout(protocols, 1);
+    phasesLayout->addWidget(RadioGroup1Box);
 
     OKBox = new QGroupBox(this);
     OKBox->setObjectName(QStringLiteral("OKBox"));
@@ -191,14 +196,19 @@ void TVeriParam::createControls() {
     right->addWidget(rgStimTypeBox);
     right->addWidget(ProtBox);
     right->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(StringGrid1);
+    left->addWidget(PhasesBox);
+    left->addStretch();
     auto* top = new QHBoxLayout;
-    top->addWidget(StringGrid1, 1);
+    top->addLayout(left);
     top->addLayout(right);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(PhasesBox);
     layout->addWidget(OKBox);
-    layout->addStretch();
+    // The window takes the size of what it shows: the protocols and the
+    // question box come and go.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TVeriParam::StringGrid1Click);
     // The typed text shows the value in force again once the editor closes.
@@ -228,6 +238,7 @@ bool TVeriParam::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TVeriParam::FormShow() {
+    StringGrid1->setCurrentIndex(QModelIndex());
     for (int r = 0; r < NumParamRows; ++r)
         StringGrid1->item(r, 0)->setText(QString::fromLatin1(RowLabels[r]));
     UpdateParamGrid();
