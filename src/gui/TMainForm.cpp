@@ -23,9 +23,9 @@
 namespace zeltran {
 
 namespace {
-const char* const RowCaptions[7] = {
-    "Last Name: ", "Patient ID: ", "Test # ", "Optical Correction: ",
-    "Eye: ",       "Dilated? ",    "Date: "};
+const char* const RowCaptions[7] = {"Last Name: ",           "Patient ID: ", "Test # ",
+                                    "Optical Correction: ", "Eye: ",        "Dilated? ",
+                                    "Date: "};
 }
 
 TMainForm::TMainForm(Session& session, Forms& forms, QWidget* parent)
@@ -120,8 +120,7 @@ void TMainForm::createControls() {
     layout->addWidget(subject);
 
     stPrompt = new QLabel(
-        QStringLiteral(
-            "Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
+        QStringLiteral("Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
         central);
     stPrompt->setObjectName(QStringLiteral("stPrompt"));
     stPrompt->setStyleSheet(QStringLiteral("color: red"));
@@ -205,10 +204,9 @@ void TMainForm::RefreshSubjectForm() {
     set(4, QString::fromLatin1(EyeNames[std::min<int>(s.EyeIndex, 2)]));
     set(0, s.LastName);
     set(1, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
-    set(2,
-        s.TestNum != 0
-            ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
-            : QString());
+    set(2, s.TestNum != 0
+               ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
+               : QString());
     set(5, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
     set(3, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
                                : QString::asprintf("%4.2f", double(s.OptCorrection)));
@@ -224,8 +222,7 @@ void TMainForm::updateDerivedState() {
     Label1->setText(QString::asprintf(
         "If the wagon wheel diameter is %4.1f cm, to have the test field radius %4.1f\u00b0,",
         double(s.WheelDiam), double(s.MaxEccent)));
-    Label2->setText(
-        QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
+    Label2->setText(QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
     Start->setEnabled(s.NameChosen || (!haveDb && !s.LastName.isEmpty()));
     if (Start->isEnabled()) {
         QString text = QStringLiteral("Test # %1").arg(s.newTest);
@@ -241,9 +238,7 @@ void TMainForm::updateDerivedState() {
     btPers->setVisible(s.PersonalAvailable);
 }
 
-void TMainForm::Exit1Click() {
-    close();
-}
+void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Parameters1Click() {
     // For adjusting only: no test starts from here.
