@@ -64,9 +64,12 @@ Status ParseGridFile(const QByteArray& bytes, const QString& fileName, GridData&
             if (lineNo >= lines.size())
                 return unreadable;
             const auto pt = LeadingIntegers(lines[lineNo], 2);
-            if (!pt || (*pt)[0] < INT32_MIN || (*pt)[0] > INT32_MAX || (*pt)[1] < INT32_MIN ||
-                (*pt)[1] > INT32_MAX)
+            if (!pt)
                 return unreadable;
+            // A point off the wheel would index past the spoke and ring
+            // tables wherever it is drawn or scored.
+            if ((*pt)[0] < 1 || (*pt)[0] > g.numSpokes || (*pt)[1] < 0 || (*pt)[1] > g.numRings)
+                return Status::failure(QStringLiteral("Bad grid file ") + fileName);
             pts.append(TGridPoint{int32_t((*pt)[0]), int32_t((*pt)[1])});
         }
         g.sequences.append(pts);

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace zeltran {
 
@@ -21,9 +22,17 @@ Status ParseSessionIni(Session& s, const QByteArray& bytes) {
     if (lines.size() < 6)
         return unreadableSession();
 
+    // The session keeps these as 32-bit floats: a value beyond their range
+    // would be written back as "inf" and never read again.
+    const auto fitsFloat = [](const QList<double>& values) {
+        for (double v : values)
+            if (!std::isfinite(float(v)))
+                return false;
+        return true;
+    };
     const auto line1 = LeadingReals(lines[0], 4);
     const QStringList toks1 = Tokens(lines[0]);
-    if (!line1 || toks1.size() < 6)
+    if (!line1 || !fitsFloat(*line1) || toks1.size() < 6)
         return unreadableSession();
     const auto peID = ParseInteger(toks1[4]);
     const auto test = ParseInteger(toks1[5]);
@@ -41,7 +50,7 @@ Status ParseSessionIni(Session& s, const QByteArray& bytes) {
         if (lines[6 + i].trimmed().isEmpty())
             break; // a blank line ends the luminances like the end of the file
         const auto v = LeadingReals(lines[6 + i], 1);
-        if (!v)
+        if (!v || !fitsFloat(*v))
             return unreadableSession();
         luminance[i] = float((*v)[0]);
     }

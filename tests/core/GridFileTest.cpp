@@ -65,6 +65,7 @@ TEST(GridFileReader, ChecksTheCountsOfLineOne) {
         const char* message; // nullptr = accepted
     } cases[] = {
         {"16 spokes, 8 rings, 32 points", gridText(16, 8, 32, 1), nullptr},
+        {"foveal point", gridText(8, 2, 12, 1).replace("\n1 1\n", "\n1 0\n"), nullptr},
         {"smallest", gridText(2, 2, 12, 1), nullptr},
         {"largest", gridText(16, 10, 80, 10), nullptr},
         {"11 points", gridText(16, 8, 11, 1), "Bad grid file g.grd"},
@@ -79,6 +80,13 @@ TEST(GridFileReader, ChecksTheCountsOfLineOne) {
         {"too few radii", gridText(8, 4, 12, 1, "10 20 30"), "Cannot read file g.grd"},
         {"radius not a number", gridText(8, 2, 12, 1, "10 x"), "Cannot read file g.grd"},
         {"file ends early", gridText(8, 4, 32, 2).left(200), "Cannot read file g.grd"},
+        {"spoke beyond the wheel", gridText(8, 2, 12, 1).replace("\n1 1\n", "\n9 1\n"),
+         "Bad grid file g.grd"},
+        {"spoke 0", gridText(8, 2, 12, 1).replace("\n1 1\n", "\n0 1\n"), "Bad grid file g.grd"},
+        {"ring beyond the wheel", gridText(8, 2, 12, 1).replace("\n1 1\n", "\n1 3\n"),
+         "Bad grid file g.grd"},
+        {"huge ring number", gridText(8, 2, 12, 1).replace("\n1 1\n", "\n1 123456\n"),
+         "Bad grid file g.grd"},
         {"word in line 1", QByteArray("8 four 32 1\n"), "Cannot read file g.grd"},
         {"empty", QByteArray(), "Cannot read file g.grd"},
     };

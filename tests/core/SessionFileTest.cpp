@@ -67,6 +67,7 @@ TEST(SessionIni, RefusesMalformedFiles) {
         {"word for a number", iniText("  57.3  abc   8.0  10.0      12      40 0 //")},
         {"integer written as real", iniText("  57.3  20.0   8.0  10.0    12.5      40 0 //")},
         {"line 1 too short", iniText("  57.3  20.0   8.0")},
+        {"beyond a float", iniText("  1e39  20.0   8.0  10.0      12      40 0 //")},
         {"comma decimal", iniText("  57,3  20.0   8.0  10.0      12      40 0 //")},
         {"not a number word in luminances", iniText().replace("21.00", "bright")},
         {"only three lines", QByteArray("1 2 3 4 5 6\r\ngrid\r\n0 15\r\n")},
