@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "ModalDriver.h"
 #include "ParameterRules.h"
+#include "RadioGroup.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "TMainForm.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -62,8 +62,11 @@ protected:
     // Opens the in-place editor of a row and empties it.
     QLineEdit* editRow(int row) {
         clickRow(row);
-        auto* editor =
-            v->StringGrid1->viewport()->findChild<QLineEdit*>(QStringLiteral("InplaceEdit"));
+        QLineEdit* editor = nullptr; // the open one, not one closed before
+        for (auto* e :
+             v->StringGrid1->viewport()->findChildren<QLineEdit*>(QStringLiteral("InplaceEdit")))
+            if (e->isVisible())
+                editor = e;
         if (editor)
             editor->clear();
         return editor;
@@ -249,11 +252,11 @@ TEST_F(VeriParam, ThreeEyeClicksReturnToTheStart) {
 }
 
 TEST_F(VeriParam, StimulusTypeChoosesTheLetterRange) {
-    v->rgStimType->button(StimLandoltC)->click();
+    v->rgStimType->item(StimLandoltC)->click();
     EXPECT_EQ(s.StimType, StimLandoltC);
     EXPECT_EQ(s.LetterFirst, 11);
     EXPECT_EQ(s.LetterLast, 14);
-    v->rgStimType->button(StimSloan)->click();
+    v->rgStimType->item(StimSloan)->click();
     EXPECT_EQ(s.LetterFirst, 1);
     EXPECT_EQ(s.LetterLast, 10);
     v->setStimType(StimTumblingE); // as retrieval chooses it
@@ -272,14 +275,14 @@ TEST_F(VeriParam, ProtocolChoices) {
 
     v->rbManual->click();
     EXPECT_TRUE(s.ManualMode);
-    EXPECT_TRUE(v->RadioGroup1Box->isEnabled());
+    EXPECT_TRUE(v->RadioGroup1->isEnabled());
     v->rbGlob->click();
     EXPECT_FALSE(s.ManualMode);
-    EXPECT_FALSE(v->RadioGroup1Box->isEnabled());
+    EXPECT_FALSE(v->RadioGroup1->isEnabled());
 
     v->rbManual->click();
     QSignalSpy chosen(v, &TVeriParam::targetChosen);
-    v->RadioGroup1->button(1)->click();
+    v->RadioGroup1->item(1)->click();
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
     EXPECT_EQ(v->target(), 1);
