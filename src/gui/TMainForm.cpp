@@ -6,6 +6,8 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TCalibrForm.h"
+#include "TGridBuild.h"
 #include "TVeriParam.h"
 
 #include <QAction>
@@ -86,6 +88,8 @@ void TMainForm::createMenu() {
 
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
     connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
+    connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
+    connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
 }
 
 void TMainForm::createControls() {
@@ -249,6 +253,13 @@ void TMainForm::Parameters1Click() {
     m_forms.VeriParam->exec();
     updateDerivedState();
 }
+
+void TMainForm::CalibrationClick() {
+    TCalibrForm::execute(m_session, m_forms, this);
+    updateDerivedState();
+}
+
+void TMainForm::GridClick() { TGridBuild::open(m_session, m_forms, this); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

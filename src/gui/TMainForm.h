@@ -79,6 +79,8 @@ private slots:
     void Exit1Click();
     void OptionToggled();
     void Parameters1Click();
+    void CalibrationClick();
+    void GridClick();
 
 private:
     void FormCreate();

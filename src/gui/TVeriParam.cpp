@@ -421,6 +421,8 @@ void TVeriParam::rbManualClick(bool checked) {
 }
 
 void TVeriParam::RadioGroup1Click(int item) {
+    if (m_forms.Wheel)
+        m_forms.Wheel->rgTarget->SetItemIndex(item);
     emit targetChosen(item);
 }
 

@@ -7,9 +7,11 @@
 #include "RadioGroup.h"
 #include "Session.h"
 #include "SessionFile.h"
+#include "TGrayForm.h"
 #include "TMainForm.h"
 #include "TSizeAdInpForm.h"
 #include "TVeriParam.h"
+#include "TWheel.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,36 @@ TEST_F(VeriParam, SizeRowOpensTheLadderAndShowsTheChoice) {
     EXPECT_FLOAT_EQ(s.SizeAdjust, 1.6f);
     EXPECT_EQ(s.SizeStep, 3);
     EXPECT_EQ(cell(RowSizeAdjust), QStringLiteral("1.60"));
+}
+
+TEST_F(VeriParam, ContrastRowOpensTheGrayLevels) {
+    driver.onNext<TGrayForm>([](TGrayForm* g) {
+        g->Polarity->item(1)->click(); // bright on dark
+        g->Button1->click();           // closing applies
+    });
+    clickRow(RowContrast);
+    EXPECT_EQ(cell(RowPolarity), QStringLiteral("Light on Dark (G15/G0)"));
+    EXPECT_EQ(cell(RowContrast), QStringLiteral("1.00"));
+}
+
+TEST_F(VeriParam, NewTestFieldLaysTheTestScreenOutAgain) {
+    s.NumRings = 8;
+    answerTestField(QStringLiteral("4"));
+    clickRow(RowTestField);
+    const TWheel* screen = windows->forms.Wheel;
+    EXPECT_FLOAT_EQ(s.FieldSize, 4.0f);
+    EXPECT_FLOAT_EQ(s.WheelSize, 4.5f);
+    EXPECT_FLOAT_EQ(screen->wheelGeometry().FieldSize, 4.0f);
+    // A smaller field on the same disc: more pixels a minute of arc, and the
+    // size adjustment goes back to the smallest the screen shows sharply.
+    EXPECT_NEAR(screen->wheelGeometry().PxPerArcmin, screen->wheelGeometry().R / (4.5 * 60), 1e-9);
+    EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
+}
+
+TEST_F(VeriParam, TargetGoesToTheTestScreen) {
+    v->rbManual->click();
+    v->RadioGroup1->item(1)->click();
+    EXPECT_EQ(windows->forms.Wheel->rgTarget->ItemIndex(), 1);
 }
 
 TEST_F(VeriParam, ThreeEyeClicksReturnToTheStart) {
