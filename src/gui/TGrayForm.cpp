@@ -7,6 +7,7 @@
 #include "SessionFile.h"
 #include "SharedRoutines.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -146,6 +147,8 @@ void TGrayForm::createControls() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("GrayPanel"));
     panel->setAutoFillBackground(true);
+    // The examiner's controls in the desktop's font, not the wheel's.
+    panel->setFont(QApplication::font());
     auto* layout = new QVBoxLayout(panel);
 
     What = new RadioGroup(QStringLiteral("Index of gray for..."),
@@ -193,7 +196,7 @@ void TGrayForm::createControls() {
         layout->addWidget(b);
     }
     layout->addStretch();
-    panel->setFixedWidth(230);
+    panel->setFixedWidth(260);
 
     DrawGrid1->setItemDelegate(new SwatchDelegate(m_session, What, DrawGrid1));
 

@@ -118,25 +118,24 @@ void TGridBuild::FormPaint() {
             for (int r = 0; r <= rings; ++r)
                 if (b.isSelected(sp, r) && !b.isNumbered(sp, r))
                     p->drawEllipse(g.NodePixel(sp, r), g.LabelSize, g.LabelSize);
+    } else if (b.Selecting) {
+        // Candidates as open circles, chosen ones filled blue. The centre is
+        // no candidate but may be chosen.
+        for (int sp = 1; sp <= spokes; ++sp)
+            for (int r = 0; r <= rings; ++r) {
+                const bool chosen = b.isSelected(sp, r);
+                if ((r == 0 && !chosen) || !NodeUsable(sp, r))
+                    continue;
+                p->setPen(chosen ? Blue : WindowColor());
+                p->setBrush(chosen ? Blue : BackColor());
+                p->drawEllipse(g.NodePixel(sp, r), g.LabelSize, g.LabelSize);
+            }
     } else {
         // The sequence shown: at first sequence 1 of the grid in force.
         const int size = int(std::lround(g.LabelSize * 1.3));
         for (int k = 1; k <= b.PointsPerSeq; ++k) {
             const TGridPoint pt = b.point(b.CurSequence, k);
             ShowStimulus(QString::number(k), g.NodePixel(pt.Spoke, pt.Ring), Black, -1, size);
-        }
-        if (b.Selecting) {
-            // Candidates as open circles, chosen ones filled blue. The centre
-            // is no candidate but may be chosen.
-            for (int sp = 1; sp <= spokes; ++sp)
-                for (int r = 0; r <= rings; ++r) {
-                    const bool chosen = b.isSelected(sp, r);
-                    if ((r == 0 && !chosen) || !NodeUsable(sp, r))
-                        continue;
-                    p->setPen(chosen ? Blue : WindowColor());
-                    p->setBrush(chosen ? Blue : BackColor());
-                    p->drawEllipse(g.NodePixel(sp, r), g.LabelSize, g.LabelSize);
-                }
         }
     }
     p->restore();
