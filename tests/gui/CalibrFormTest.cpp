@@ -3,9 +3,11 @@
 #include "AppWindows.h"
 #include "CalibrationRules.h"
 #include "MessageBox.h"
+#include "ModalDriver.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "TCalibrForm.h"
+#include "THelpForm.h"
 #include "TMainForm.h"
 #include "TWheel.h"
 #include "TestUtil.h"
@@ -119,6 +121,19 @@ TEST_F(CalibrForm, EscapeAndClosingNeedAUsableDistance) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible()); // Escape never closes it
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(CalibrForm, HelpShowsTheCalibrationText) {
+    test::ModalDriver driver;
+    QString shown;
+    driver.onNext<THelpForm>([&shown](THelpForm* h) {
+        shown = h->HelpFileName;
+        h->reject();
+    });
+    driver.guard();
+    w->btHelp->click();
+    EXPECT_EQ(shown, QStringLiteral("Help/Calibr.hlp"));
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(CalibrForm, TheDiscIsTheTestScreensDisc) {
