@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include "MessageBox.h"
+#include "PrintDialog.h"
 #include "Session.h"
 #include "TChoosFrm.h"
 #include "TDBLoadForm.h"
@@ -70,6 +71,7 @@ AppWindows::~AppWindows() {
 }
 
 void InstallMessageBoxPresenter() {
+    PrintDialog::setInteractive(true);
     MessageBox::setPresenter([](MessageBox::Kind kind, const QString& title, const QString& text,
                                 MessageBox::Buttons buttons) {
         QMessageBox box(QApplication::activeWindow());
