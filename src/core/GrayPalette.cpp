@@ -55,7 +55,9 @@ void SelectGrayPalette(QPaintDevice* surface) {
     s.savedPalette.insert(surface, nullptr);
 }
 
-void RestorePalette(QPaintDevice* surface) { state().savedPalette.remove(surface); }
+void RestorePalette(QPaintDevice* surface) {
+    state().savedPalette.remove(surface);
+}
 
 bool IsGrayPaletteSelected(const QPaintDevice* surface) {
     return state().savedPalette.contains(surface);

@@ -33,7 +33,9 @@ int countLines(const QString& text) {
     return lines;
 }
 
-bool isRtf(const QByteArray& bytes) { return bytes.trimmed().startsWith("{\\rtf"); }
+bool isRtf(const QByteArray& bytes) {
+    return bytes.trimmed().startsWith("{\\rtf");
+}
 
 } // namespace
 
@@ -48,7 +50,8 @@ QString HelpFilePath(const QString& folder, const QString& fileName) {
 Status LoadHelpText(const QString& path, HelpText& out) {
     const auto bytes = ReadWholeFile(path);
     if (!bytes)
-        return Status::failure(QStringLiteral("Cannot open the help file %1").arg(QDir::toNativeSeparators(path)));
+        return Status::failure(
+            QStringLiteral("Cannot open the help file %1").arg(QDir::toNativeSeparators(path)));
     HelpText h;
     if (isRtf(*bytes)) {
         h.text = RtfToPlainText(*bytes);
@@ -153,8 +156,8 @@ QString RtfToPlainText(const QByteArray& rtf) {
                            word == "info" || word == "pict" || word == "header" ||
                            word == "footer" || word == "object" || word == "listtable" ||
                            word == "listoverridetable" || word == "rsidtbl" ||
-                           word == "generator" || word == "themedata" ||
-                           word == "latentstyles" || word == "datastore") {
+                           word == "generator" || word == "themedata" || word == "latentstyles" ||
+                           word == "datastore") {
                     groups.back().skip = true;
                 }
             }

@@ -85,13 +85,19 @@ uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
         return static_cast<uint16_t>(vk::F1 + (qtKey - Qt::Key_F1));
     if (modifiers & Qt::KeypadModifier) {
         switch (qtKey) {
-        case Qt::Key_Asterisk: return vk::Multiply;
-        case Qt::Key_Plus: return vk::Add;
-        case Qt::Key_Minus: return vk::Subtract;
+        case Qt::Key_Asterisk:
+            return vk::Multiply;
+        case Qt::Key_Plus:
+            return vk::Add;
+        case Qt::Key_Minus:
+            return vk::Subtract;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return vk::Decimal;
-        case Qt::Key_Slash: return vk::Divide;
-        default: break;
+        case Qt::Key_Comma:
+            return vk::Decimal;
+        case Qt::Key_Slash:
+            return vk::Divide;
+        default:
+            break;
         }
     }
     for (const auto& [qt, code] : KeyTable)
@@ -119,12 +125,18 @@ int QtKeyFromVirtual(uint16_t key) {
     if (key >= vk::F1 && key < vk::F1 + 24)
         return Qt::Key_F1 + (key - vk::F1);
     switch (key) {
-    case vk::Multiply: return Qt::Key_Asterisk;
-    case vk::Add: return Qt::Key_Plus;
-    case vk::Subtract: return Qt::Key_Minus;
-    case vk::Decimal: return Qt::Key_Period;
-    case vk::Divide: return Qt::Key_Slash;
-    default: break;
+    case vk::Multiply:
+        return Qt::Key_Asterisk;
+    case vk::Add:
+        return Qt::Key_Plus;
+    case vk::Subtract:
+        return Qt::Key_Minus;
+    case vk::Decimal:
+        return Qt::Key_Period;
+    case vk::Divide:
+        return Qt::Key_Slash;
+    default:
+        break;
     }
     // The first entry for a code is its unshifted key.
     for (const auto& [qt, code] : KeyTable)
@@ -142,6 +154,21 @@ Qt::KeyboardModifiers QtModifiersFromShift(uint8_t shift) {
     if (shift & ShiftBit::Ctrl)
         m |= Qt::ControlModifier;
     return m;
+}
+
+uint16_t TurnArrowKey(uint16_t key, bool paused) {
+    switch (key) {
+    case vk::Left:
+        return paused ? key : uint16_t('L');
+    case vk::Right:
+        return paused ? key : uint16_t('R');
+    case vk::Up:
+        return 'U';
+    case vk::Down:
+        return 'D';
+    default:
+        return key;
+    }
 }
 
 } // namespace zeltran

@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace zeltran {
 
@@ -95,6 +96,18 @@ Qt::KeyboardModifiers QtModifiersFromShift(uint8_t shift);
 inline bool IsAbortKey(uint16_t key, uint8_t shift) {
     return key == vk::Escape || (key == vk::F4 && shift == ShiftBit::Alt);
 }
-inline bool IsAbortKey(const KeyPress& k) { return IsAbortKey(k.key, k.shift); }
+inline bool IsAbortKey(const KeyPress& k) {
+    return IsAbortKey(k.key, k.shift);
+}
+
+// The key prompt turns the arrows into the letters L U R D, which answer the
+// direction stimuli; while the answer entry is paused Left and Right pass
+// unturned, to move its cursor.
+uint16_t TurnArrowKey(uint16_t key, bool paused);
+
+// How the trial loop asks the examiner for one key without knowing the
+// window: the key prompt in the program, a script or a simulated observer
+// elsewhere. paused is the answer entry's pause (see TurnArrowKey).
+using KeySource = std::function<KeyPress(bool paused)>;
 
 } // namespace zeltran

@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "Forms.h"
+#include "GrayPalette.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SessionFile.h"
@@ -153,6 +154,7 @@ void TMainForm::createControls() {
 }
 
 void TMainForm::FormCreate() {
+    CreateGrayPalette();
     for (int r = 0; r < 7; ++r) {
         auto* caption = new QTableWidgetItem(QString::fromLatin1(RowCaptions[r]));
         caption->setFlags(Qt::ItemIsEnabled);
@@ -262,6 +264,7 @@ void TMainForm::SaveOrDiscard() {
 void TMainForm::RunShutdown() {
     SaveOrDiscard();
     SaveSession(m_session);
+    FreeGrayPalette();
     m_shutDown = true;
 }
 

@@ -45,9 +45,9 @@ TEST_F(HelpTextFixture, PlainTextCountsItsLines) {
 }
 
 TEST_F(HelpTextFixture, EncodingsAreRecognised) {
-    EXPECT_EQ(load("Sch\xc3\xa4rfe\n").text, QStringLiteral("Sch\u00e4rfe\n"));   // UTF-8
-    EXPECT_EQ(load("Sch\xe4rfe\n").text, QStringLiteral("Sch\u00e4rfe\n"));       // Latin-1
-    EXPECT_EQ(load("\xef\xbb\xbfHello").text, QStringLiteral("Hello"));            // BOM dropped
+    EXPECT_EQ(load("Sch\xc3\xa4rfe\n").text, QStringLiteral("Sch\u00e4rfe\n")); // UTF-8
+    EXPECT_EQ(load("Sch\xe4rfe\n").text, QStringLiteral("Sch\u00e4rfe\n"));     // Latin-1
+    EXPECT_EQ(load("\xef\xbb\xbfHello").text, QStringLiteral("Hello"));         // BOM dropped
 }
 
 TEST_F(HelpTextFixture, HtmlIsShownAsRichText) {
@@ -57,10 +57,11 @@ TEST_F(HelpTextFixture, HtmlIsShownAsRichText) {
 }
 
 TEST_F(HelpTextFixture, RtfIsShownAsItsText) {
-    const HelpText h = load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-                            "{\\*\\generator Writer;}\\f0\\fs20 Sch\\'e4rfe\\par\n"
-                            "\\b Bold\\b0\\tab x \\{y\\}\\par\n"
-                            "\\uc1\\u8364?uro\\par}");
+    const HelpText h =
+        load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+             "{\\*\\generator Writer;}\\f0\\fs20 Sch\\'e4rfe\\par\n"
+             "\\b Bold\\b0\\tab x \\{y\\}\\par\n"
+             "\\uc1\\u8364?uro\\par}");
     EXPECT_FALSE(h.html);
     EXPECT_EQ(h.text, QStringLiteral("Sch\u00e4rfe\nBold\tx {y}\n\u20acuro\n"));
     EXPECT_EQ(h.lineCount, 3);
@@ -83,6 +84,8 @@ TEST(HelpFilePath, EitherSlashResolvesBelowTheFolder) {
               QStringLiteral("/w/Help/General.hlp"));
     EXPECT_EQ(HelpFilePath(QStringLiteral("/w"), QString::fromLatin1(HelpFile::WordTrial)),
               QStringLiteral("/w/Help/WTrial.hlp"));
-    EXPECT_EQ(HelpFilePath(QString(), QStringLiteral("Help/Calibr.hlp")), QStringLiteral("Help/Calibr.hlp"));
-    EXPECT_EQ(HelpFilePath(QStringLiteral("/w"), QStringLiteral("/abs/x.hlp")), QStringLiteral("/abs/x.hlp"));
+    EXPECT_EQ(HelpFilePath(QString(), QStringLiteral("Help/Calibr.hlp")),
+              QStringLiteral("Help/Calibr.hlp"));
+    EXPECT_EQ(HelpFilePath(QStringLiteral("/w"), QStringLiteral("/abs/x.hlp")),
+              QStringLiteral("/abs/x.hlp"));
 }

@@ -1,7 +1,7 @@
 // The busy waits: how many counter ticks a wait lasts, when it reads the
 // counter, and that the real waits last at least their duration.
-#include "PerfClock.h"
 #include "Timing.h"
+#include "PerfClock.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(PreciseWait, WaitsUntilTheTicksHavePassed) {
         {5.0, 1'000'000'000, 1'000'000, 1 + 5'000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.frequency << " Hz, step " << c.step);
+        SCOPED_TRACE(testing::Message()
+                     << c.seconds << " s at " << c.frequency << " Hz, step " << c.step);
         FakeCounter counter;
         counter.step = c.step;
         const int64_t reads = PreciseWaitOn(c.seconds, c.frequency, [&] { return counter(); });

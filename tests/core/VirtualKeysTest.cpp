@@ -35,7 +35,7 @@ TEST(VirtualKeys, QtKeysMapToTheirCodes) {
         {Qt::Key_A, Qt::ShiftModifier, 65, ShiftBit::Shift},
         {Qt::Key_Z, Qt::ControlModifier, 90, ShiftBit::Ctrl},
         {Qt::Key_0, {}, 48, 0},
-        {Qt::Key_7, Qt::KeypadModifier, 55, 0}, // keypad digits are digits
+        {Qt::Key_7, Qt::KeypadModifier, 55, 0},                   // keypad digits are digits
         {Qt::Key_Exclam, Qt::ShiftModifier, 49, ShiftBit::Shift}, // Shift+1
         {Qt::Key_Slash, {}, 191, 0},
         {Qt::Key_Slash, Qt::KeypadModifier, 111, 0},
@@ -61,7 +61,8 @@ TEST(VirtualKeys, PunctuationNeverLooksLikeANavigationKey) {
         if ((qt >= Qt::Key_0 && qt <= Qt::Key_9) || (qt >= Qt::Key_A && qt <= Qt::Key_Z))
             continue;
         const uint16_t code = VirtualKeyFromQt(qt);
-        EXPECT_TRUE(code < 33 || code > 46) << "Qt key 0x" << std::hex << qt << " gives " << std::dec << code;
+        EXPECT_TRUE(code < 33 || code > 46)
+            << "Qt key 0x" << std::hex << qt << " gives " << std::dec << code;
     }
 }
 
@@ -76,7 +77,8 @@ TEST(VirtualKeys, EveryCodeWithAQtKeyMapsBack) {
         EXPECT_EQ(VirtualKeyFromQt(qt, keypad ? Qt::KeypadModifier : Qt::NoModifier), code) << code;
     }
     EXPECT_GT(mapped, 26 + 10 + 24);
-    EXPECT_EQ(QtModifiersFromShift(ShiftBit::Alt | ShiftBit::Ctrl), Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(QtModifiersFromShift(ShiftBit::Alt | ShiftBit::Ctrl),
+              Qt::AltModifier | Qt::ControlModifier);
 }
 
 TEST(VirtualKeys, AbortIsEscOrAltF4WithAltAlone) {
@@ -98,4 +100,20 @@ TEST(VirtualKeys, AbortIsEscOrAltF4WithAltAlone) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsAbortKey(c.key, c.shift), c.abort) << c.key << " shift " << int(c.shift);
+}
+
+TEST(VirtualKeys, ArrowsTurnIntoDirectionLettersUnlessPausedLeftRight) {
+    struct Case {
+        uint16_t key;
+        bool paused;
+        uint16_t turned;
+    };
+    const Case cases[] = {
+        {vk::Left, false, 'L'},       {vk::Left, true, vk::Left},   {vk::Right, false, 'R'},
+        {vk::Right, true, vk::Right}, {vk::Up, false, 'U'},         {vk::Up, true, 'U'},
+        {vk::Down, false, 'D'},       {vk::Down, true, 'D'},        {'L', false, 'L'},
+        {vk::Home, false, vk::Home},  {vk::Prior, true, vk::Prior},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TurnArrowKey(c.key, c.paused), c.turned) << c.key << (c.paused ? " paused" : "");
 }
