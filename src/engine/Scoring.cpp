@@ -60,7 +60,8 @@ std::optional<float> PrepareResults(Session& s, MapState& map, int phase, TGridP
     if (!(s.Distance > 0))
         return std::nullopt;
     const int j = s.rec.TrialOrder[n - 1];
-    map.ThresholdSnellen = float(SnellenDenominator(s.rec.TrialLetSize[PhaseThreshold][j], s.Distance));
+    map.ThresholdSnellen =
+        float(SnellenDenominator(s.rec.TrialLetSize[PhaseThreshold][j], s.Distance));
     const float x = map.ThresholdSnellen / 20 - s.rec.TrialPos[PhaseThreshold][j].Eccentric * 0.4f;
     return SnapToSizeStep(s, x);
 }
@@ -128,7 +129,8 @@ bool NodePickAccepted(const Session& s, const MapState& map, TGridPoint node) {
 }
 
 QString LetterUnitName(int unit) {
-    static const char* const names[NumLetterUnits] = {"mm", "M units", "Points", "Fractions", "Visus"};
+    static const char* const names[NumLetterUnits] = {"mm", "M units", "Points", "Fractions",
+                                                      "Visus"};
     return unit >= 0 && unit < NumLetterUnits ? QString::fromLatin1(names[unit]) : QString();
 }
 

@@ -54,7 +54,13 @@ QString ScoreText(const PhaseScore& score);
 bool NodePickAccepted(const Session& s, const MapState& map, TGridPoint node);
 
 // Units of the letter-size column of the results table.
-enum LetterUnit : int { UnitMM = 0, UnitMUnits = 1, UnitPoints = 2, UnitFraction = 3, UnitVisus = 4 };
+enum LetterUnit : int {
+    UnitMM = 0,
+    UnitMUnits = 1,
+    UnitPoints = 2,
+    UnitFraction = 3,
+    UnitVisus = 4
+};
 inline constexpr int NumLetterUnits = 5;
 // The unit's name as the unit choice lists it ("mm", "M units", ...).
 QString LetterUnitName(int unit);

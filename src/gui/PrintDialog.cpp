@@ -25,7 +25,8 @@ State& state() {
 bool finish(QPrinter& printer, bool accepted) {
     QString what;
     if (accepted)
-        what = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+        what = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                             : printer.printerName();
     state().history.append(accepted ? what : QString());
     return accepted;
 }
@@ -55,13 +56,27 @@ bool PrintDialog::exec(QPrinter& printer, QWidget* parent, const QString& title)
     return finish(printer, dialog.exec() == QDialog::Accepted);
 }
 
-void PrintDialog::setInteractive(bool on) { state().interactive = on; }
-bool PrintDialog::interactive() { return state().interactive; }
-void PrintDialog::setNextPdf(const QString& path) { state().queued.append(path); }
-void PrintDialog::setNextCancel() { state().queued.append(std::nullopt); }
-void PrintDialog::clearAnswers() { state().queued.clear(); }
-const QStringList& PrintDialog::history() { return state().history; }
-void PrintDialog::clearHistory() { state().history.clear(); }
+void PrintDialog::setInteractive(bool on) {
+    state().interactive = on;
+}
+bool PrintDialog::interactive() {
+    return state().interactive;
+}
+void PrintDialog::setNextPdf(const QString& path) {
+    state().queued.append(path);
+}
+void PrintDialog::setNextCancel() {
+    state().queued.append(std::nullopt);
+}
+void PrintDialog::clearAnswers() {
+    state().queued.clear();
+}
+const QStringList& PrintDialog::history() {
+    return state().history;
+}
+void PrintDialog::clearHistory() {
+    state().history.clear();
+}
 
 QString PrintDialog::defaultPdfPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -19,7 +19,9 @@ protected:
             uint8_t score;
             const char *shown, *answer;
             double mm;
-        } trials[] = {{90, 4, 2, "K", "K", 5}, {0, 4, 1, "Z", "N", 14.54}, {45, 2, 0, "D", "/", 3},
+        } trials[] = {{90, 4, 2, "K", "K", 5},
+                      {0, 4, 1, "Z", "N", 14.54},
+                      {45, 2, 0, "D", "/", 3},
                       {90, 4, 2, "HOUSE", "HOUSE", 4}};
         int i = 0;
         for (const auto& t : trials) {
@@ -60,9 +62,11 @@ TEST_F(ResultsTableTest, PrintLinesAreRightAlignedInTenCharacterFields) {
     MapState map;
     PrepareResults(s, map, PhaseGlobal, NoPoint);
     s.rec.TrialShown[PhaseGlobal][4] = QStringLiteral("ABCDEFGHIJKL"); // longer than a field
-    const QStringList info{"Name: Doe, Jane", "Patient ID: 7", "Test #: 3", "Opt. Correction: 0",
-                           "Eye: Left", "Dilated? No", "Date: 01/02/2024"};
-    const QStringList lines = ResultsTablePrintLines(info, ResultsTableRows(s, PhaseGlobal, UnitMM));
+    const QStringList info{"Name: Doe, Jane",    "Patient ID: 7", "Test #: 3",
+                           "Opt. Correction: 0", "Eye: Left",     "Dilated? No",
+                           "Date: 01/02/2024"};
+    const QStringList lines =
+        ResultsTablePrintLines(info, ResultsTableRows(s, PhaseGlobal, UnitMM));
     ASSERT_EQ(lines.size(), 1 + 7 + 1 + 5);
     EXPECT_EQ(lines[0], "               Z E L T R A N   T E S T");
     EXPECT_EQ(lines.mid(1, 7), info);

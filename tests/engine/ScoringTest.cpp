@@ -55,7 +55,9 @@ TEST_F(ScoringTest, FovealTrialsWeighFourThreeTwoOneThenNothing) {
 TEST_F(ScoringTest, RingWeightsAndHalfCredit) {
     // One trial on each ring 1..8: full recognition earns each ring's weight,
     // a wrong answer half of it.
-    record(PhaseGlobal, {{1, 0, 2}, {2, 0, 2}, {3, 0, 2}, {4, 0, 2}, {5, 0, 1}, {6, 0, 1}, {7, 0, 1}, {8, 0, 1}});
+    record(
+        PhaseGlobal,
+        {{1, 0, 2}, {2, 0, 2}, {3, 0, 2}, {4, 0, 2}, {5, 0, 1}, {6, 0, 1}, {7, 0, 1}, {8, 0, 1}});
     const PhaseScore c = score();
     const float full = 6 + 4 + 4 + 3;
     const float half = (3 + 2 + 2 + 1) * 0.5f;
@@ -68,13 +70,13 @@ TEST_F(ScoringTest, RingWeightsAndHalfCredit) {
     EXPECT_FLOAT_EQ(c.D, 6);
     EXPECT_FLOAT_EQ(c.H, 8);
     EXPECT_EQ(ScoreText(c).toStdString(), "Score: 21.0/25 (without fovea 21.0/25)\n"
-                            "Linear: 6.0/8 (without fovea 6.0/8)");
+                                          "Linear: 6.0/8 (without fovea 6.0/8)");
 }
 
 TEST_F(ScoringTest, PhaseWithoutTrialsScoresZero) {
     record(PhaseLocal, {{3, 0, 2}});
     EXPECT_EQ(ScoreText(score(PhaseGlobal)).toStdString(), "Score: 0.0/0 (without fovea 0.0/0)\n"
-                                              "Linear: 0.0/0 (without fovea 0.0/0)");
+                                                           "Linear: 0.0/0 (without fovea 0.0/0)");
 }
 
 TEST_F(ScoringTest, RingIndexRoundsHalfWayToTheEvenRing) {
@@ -85,7 +87,8 @@ TEST_F(ScoringTest, RingIndexRoundsHalfWayToTheEvenRing) {
         float weight; // 0: counted as foveal
     };
     const Case cases[] = {
-        {0.5f, 0}, {1.4f, 6}, {1.5f, 4}, {2.5f, 4}, {3.5f, 3}, {4.5f, 3}, {5.5f, 2}, {6.5f, 2}, {7.5f, 1}, {0.6f, 6},
+        {0.5f, 0}, {1.4f, 6}, {1.5f, 4}, {2.5f, 4}, {3.5f, 3},
+        {4.5f, 3}, {5.5f, 2}, {6.5f, 2}, {7.5f, 1}, {0.6f, 6},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.ecc);
@@ -211,14 +214,10 @@ TEST(LetterUnits, ConversionsOfTheTable) {
         const char* text;
     };
     const Case cases[] = {
-        {14.54, 57.3, UnitMM, "14.5"},
-        {14.54, 57.3, UnitMUnits, "10.0"},
-        {14.54, 57.3, UnitPoints, " 41"},
-        {5, 57.3, UnitFraction, "20/120"},
-        {5, 57.3, UnitVisus, "0.17"},
-        {1.5, 100, UnitFraction, "20/21"},
-        {1.5, 100, UnitVisus, "0.97"},
-        {5, 0, UnitFraction, "-"}, // no viewing distance
+        {14.54, 57.3, UnitMM, "14.5"},    {14.54, 57.3, UnitMUnits, "10.0"},
+        {14.54, 57.3, UnitPoints, " 41"}, {5, 57.3, UnitFraction, "20/120"},
+        {5, 57.3, UnitVisus, "0.17"},     {1.5, 100, UnitFraction, "20/21"},
+        {1.5, 100, UnitVisus, "0.97"},    {5, 0, UnitFraction, "-"}, // no viewing distance
         {0, 57.3, UnitVisus, "-"}, // an uncalibrated screen records 0 mm
     };
     for (const Case& k : cases) {
