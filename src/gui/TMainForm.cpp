@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TVeriParam.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ void TMainForm::createMenu() {
     Options1 = add(Help1, "Options", "Options1");
 
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
 }
 
 void TMainForm::createControls() {
@@ -239,6 +241,14 @@ void TMainForm::updateDerivedState() {
 }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::Parameters1Click() {
+    // For adjusting only: no test starts from here.
+    SaveOrDiscard();
+    m_forms.VeriParam->OKBox->hide();
+    m_forms.VeriParam->exec();
+    updateDerivedState();
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

@@ -25,6 +25,8 @@ public:
     void RefreshSubjectForm();
     // Recomputes every derived state (enabled commands, warnings, labels).
     void updateDerivedState();
+    // Offers to store an unsaved test before it would be overwritten.
+    void SaveOrDiscard();
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -76,12 +78,12 @@ private slots:
     void FormShow();
     void Exit1Click();
     void OptionToggled();
+    void Parameters1Click();
 
 private:
     void FormCreate();
     void createMenu();
     void createControls();
-    void SaveOrDiscard();
     void RunShutdown();
 
     Session& m_session;
