@@ -13,6 +13,7 @@ class QTableWidget;
 namespace zeltran {
 
 class Session;
+class TNamesListBox;
 struct Forms;
 
 class TMainForm : public QMainWindow {
@@ -27,6 +28,8 @@ public:
     void updateDerivedState();
     // Offers to store an unsaved test before it would be overwritten.
     void SaveOrDiscard();
+    // The refresh after a subject is chosen or a test stored.
+    void SubjectChosen();
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -38,7 +41,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* GridCommLab = nullptr;
-    QGroupBox* DBGridBox = nullptr;
+    QGroupBox* DBGridBox = nullptr; // the names list, NamesList
+    TNamesListBox* NamesList = nullptr;
     QPushButton* btPers = nullptr;
 
     QMenu* FileMenu = nullptr;
@@ -79,6 +83,13 @@ private slots:
     void Exit1Click();
     void OptionToggled();
     void Parameters1Click();
+    void btClearClick();
+    void Save1Click();
+    void ListOfNames1Click();
+    void Consistency1Click();
+    void NamesDBGridDblClick();
+    void btPersClick();
+    void NamesListEscape();
 
 private:
     void FormCreate();
