@@ -38,7 +38,10 @@ bool PrintDialog::exec(QPrinter& printer, QWidget* parent, const QString& title)
         const std::optional<QString> answer = s.queued.takeFirst();
         if (!answer)
             return finish(printer, false);
+        // Switching the output format resets the page; keep what the caller chose.
+        const QPageLayout layout = printer.pageLayout();
         printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(layout);
         printer.setOutputFileName(*answer);
         return finish(printer, true);
     }
@@ -47,7 +50,9 @@ bool PrintDialog::exec(QPrinter& printer, QWidget* parent, const QString& title)
     // No printer installed: offer a PDF file, which the dialog lets the
     // examiner rename or replace by a printer added meanwhile.
     if (QPrinterInfo::availablePrinters().isEmpty() && printer.outputFileName().isEmpty()) {
+        const QPageLayout layout = printer.pageLayout();
         printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(layout);
         printer.setOutputFileName(defaultPdfPath());
     }
     QPrintDialog dialog(&printer, parent);
