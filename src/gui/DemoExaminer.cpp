@@ -106,7 +106,7 @@ WordReply DemoExaminer::waitWord(int phase) {
 }
 
 void DemoExaminer::showResultsMap(MapState& map, bool pick, std::optional<float> suggestion) {
-    TChoosFrm* m = m_forms.ChoosFrm;
+    TChoosFrm* m = driveResults ? m_forms.ChoosFrm : nullptr;
     if (m) {
         QPointer<TChoosFrm> guard(m);
         if (pick) {
@@ -127,10 +127,12 @@ void DemoExaminer::showResultsMap(MapState& map, bool pick, std::optional<float>
 }
 
 void DemoExaminer::openResultsTable(MapState& map) {
-    QTimer::singleShot(2 * lookMs, this, [] {
-        if (auto* table = qobject_cast<TTablForm*>(QApplication::activeModalWidget()))
-            table->reject();
-    });
+    if (driveResults) {
+        QTimer::singleShot(2 * lookMs, this, [] {
+            if (auto* table = qobject_cast<TTablForm*>(QApplication::activeModalWidget()))
+                table->reject();
+        });
+    }
     m_real.openResultsTable(map);
 }
 

@@ -32,6 +32,8 @@ public:
 
     // How long a map or table stays up before the demo goes on, ms.
     int lookMs = 2500;
+    // Off: the maps and tables are left to the real examiner.
+    bool driveResults = true;
 
 private:
     // Types a key into whichever prompt is waiting.

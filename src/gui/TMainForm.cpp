@@ -3,51 +3,137 @@
 #include "DataBase.h"
 #include "Forms.h"
 #include "GrayPalette.h"
+#include "HelpText.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "SimulatedObserver.h"
+#include "TAboutBox.h"
+#include "TCalibrForm.h"
+#include "TChoosFrm.h"
 #include "TConstsFm.h"
 #include "TDBaseForm.h"
+#include "TGridBuild.h"
+#include "THelpForm.h"
 #include "TNamesGrid.h"
 #include "TNamesListBox.h"
-#include "TCalibrForm.h"
-#include "TGridBuild.h"
+#include "TTestForm.h"
 #include "TVeriParam.h"
+#include "TWheel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QSoundEffect>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace zeltran {
 
 namespace {
-const char* const RowCaptions[7] = {"Last Name: ",           "Patient ID: ", "Test # ",
-                                    "Optical Correction: ", "Eye: ",        "Dilated? ",
-                                    "Date: "};
-}
+
+const char* const RowCaptions[7] = {
+    "Last Name: ", "Patient ID: ", "Test # ", "Optical Correction: ",
+    "Eye: ",       "Dilated? ",    "Date: "};
+
+enum SubjectRow { RowLastName, RowPersIndex, RowTestNum, RowOptCorr, RowEye, RowDilated, RowDate };
+
+// The last name as the LAST_NAME column takes it: a letter first, shown in
+// upper case, then up to 19 further characters of any kind as typed.
+class LastNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty())
+            return Intermediate;
+        if (!input.front().isLetter() || input.size() > 20)
+            return Invalid;
+        input[0] = input.front().toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+// The in-place editor of the subject grid: every keystroke is taken at once.
+class SubjectCellDelegate : public QStyledItemDelegate {
+public:
+    explicit SubjectCellDelegate(TMainForm* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("InplaceEdit"));
+        editor->setFrame(false);
+        const int row = index.row();
+        if (row == RowLastName) {
+            editor->setValidator(new LastNameValidator(editor));
+            editor->setMaxLength(20);
+        }
+        QPointer<TMainForm> owner = m_owner;
+        m_owner->m_editor = editor;
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [owner, row](const QString& text) {
+            if (owner)
+                owner->StringGrid1SetEditText(row, text);
+        });
+        return editor;
+    }
+
+    // The handler writes the cell while it is edited; the caret stays put
+    // unless the text really changed.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (line->text() != text)
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        // The rows keep what the keystrokes left; a valid row 0 keeps its mask's case.
+        auto* line = static_cast<QLineEdit*>(editor);
+        if (model->data(index, Qt::EditRole).toString() != line->text())
+            model->setData(index, line->text(), Qt::EditRole);
+    }
+
+private:
+    TMainForm* m_owner;
+};
 
 TMainForm::TMainForm(Session& session, Forms& forms, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_forms(forms) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Front panel"));
+    setWindowIcon(QIcon(TAboutBox::programPixmap(64)));
     resize(650, 532);
     createMenu();
     createControls();
     FormCreate();
+    // Keyboard preview: the window sees every key before its controls.
+    qApp->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+}
 
 void TMainForm::createMenu() {
     auto add = [this](QMenu* menu, const char* text, const char* name) {
@@ -58,6 +144,7 @@ void TMainForm::createMenu() {
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     NewDBasealias1 = add(FileMenu, "New Data Base", "NewDBasealias1");
     Save1 = add(FileMenu, "&Save data", "Save1");
+    FileMenu->addSeparator();
     Exit1 = add(FileMenu, "E&xit", "Exit1");
     View1 = menuBar()->addAction(QStringLiteral("&View/Save"));
     View1->setObjectName(QStringLiteral("View1"));
@@ -69,6 +156,7 @@ void TMainForm::createMenu() {
     RetrieveTest1 = add(Database1, "&Retrieve Test", "RetrieveTest1");
     ImportTestInASCII1 = add(Database1, "&Import Test in ASCII", "ImportTestInASCII1");
     ExportTestInASCII1 = add(Database1, "&Export Test in ASCII", "ExportTestInASCII1");
+    Database1->addSeparator();
     Consistency1 = add(Database1, "Consistency", "Consistency1");
     Parameters1 = menuBar()->addAction(QStringLiteral("&Parameters"));
     Parameters1->setObjectName(QStringLiteral("Parameters1"));
@@ -80,10 +168,15 @@ void TMainForm::createMenu() {
     RandomFovealTrial1 = add(Options, "Random Foveal Trials", "RandomFovealTrial1");
     WarnNewNam = add(Options, "Warning If New Name", "WarnNewNam");
     CentFix = add(Options, "Central Fixation Mark", "CentFix");
+    Options->addSeparator();
+    SimulatedSubject = add(Options, "Simulated Subject", "SimulatedSubject");
+    SimulatedSubject->setCheckable(true);
     for (QAction* a : {FullWords, RandomFovealTrial1, WarnNewNam, CentFix}) {
         a->setCheckable(true);
         connect(a, &QAction::toggled, this, &TMainForm::OptionToggled);
     }
+    RandomFovealTrial1->setChecked(true);
+    WarnNewNam->setChecked(true);
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     General1 = add(Help1, "General", "General1");
@@ -91,7 +184,16 @@ void TMainForm::createMenu() {
     DataBase2 = add(Help1, "Data Base", "DataBase2");
     Parameters2 = add(Help1, "Parameters", "Parameters2");
     Options1 = add(Help1, "Options", "Options1");
+    const std::pair<QAction*, const char*> helps[] = {{General1, HelpFile::General},
+                                                      {Calibration1, HelpFile::Calibration},
+                                                      {DataBase2, HelpFile::DataBase},
+                                                      {Parameters2, HelpFile::Parameters},
+                                                      {Options1, HelpFile::Options}};
+    for (const auto& [action, file] : helps)
+        connect(action, &QAction::triggered, this,
+                [this, file = QString::fromLatin1(file)] { ShowHelp(m_session, file); });
 
+    connect(NewDBasealias1, &QAction::triggered, this, &TMainForm::NewDBasealias1Click);
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
     connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
@@ -99,42 +201,69 @@ void TMainForm::createMenu() {
     connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
     connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
     connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
+    connect(SimulatedSubject, &QAction::toggled, this, &TMainForm::SimulatedSubjectClick);
 }
 
 void TMainForm::createControls() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(8);
 
     auto* subject = new QGroupBox(QStringLiteral("Subject form"), central);
     subject->setObjectName(QStringLiteral("GroupBox2"));
     auto* subjectLayout = new QHBoxLayout(subject);
+    subjectLayout->setSpacing(14);
     StringGrid1 = new QTableWidget(7, 2, subject);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setColumnWidth(0, 150);
     StringGrid1->setColumnWidth(1, 230);
-    for (int r = 0; r < 7; ++r)
-        StringGrid1->setRowHeight(r, r == 1 ? 23 : 22);
-    StringGrid1->setFixedHeight(7 * 22 + 1 + 2 * StringGrid1->frameWidth());
-    subjectLayout->addWidget(StringGrid1, 1);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(
+        QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+        QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    StringGrid1->setItemDelegateForColumn(1, new SubjectCellDelegate(this));
+    int gridHeight = 0;
+    for (int r = 0; r < 7; ++r) {
+        StringGrid1->setRowHeight(r, r == RowPersIndex ? 23 : 22);
+        gridHeight += StringGrid1->rowHeight(r);
+    }
+    StringGrid1->setFixedHeight(gridHeight + 2 * StringGrid1->frameWidth());
+    StringGrid1->setFixedWidth(380 + 2 * StringGrid1->frameWidth());
+    subjectLayout->addWidget(StringGrid1);
     auto* side = new QVBoxLayout;
     SelWarning = new QLabel(subject);
     SelWarning->setObjectName(QStringLiteral("SelWarning"));
+    SelWarning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont warningFont = SelWarning->font();
+    warningFont.setPointSizeF(warningFont.pointSizeF() * 1.15);
+    warningFont.setBold(true);
+    SelWarning->setFont(warningFont);
+    SelWarning->setMinimumHeight(2 * SelWarning->fontMetrics().lineSpacing() + 4);
     btClear = new QPushButton(QStringLiteral("&Clear"), subject);
     btClear->setObjectName(QStringLiteral("btClear"));
+    btClear->setAutoDefault(false);
     Start = new QPushButton(QStringLiteral("&Start"), subject);
     Start->setObjectName(QStringLiteral("Start"));
     Start->setDefault(true);
+    Start->setMinimumHeight(36);
+    QFont startFont = Start->font();
+    startFont.setBold(true);
+    Start->setFont(startFont);
     side->addWidget(SelWarning);
     side->addStretch();
     side->addWidget(btClear);
     side->addWidget(Start);
-    subjectLayout->addLayout(side);
+    subjectLayout->addLayout(side, 1);
     layout->addWidget(subject);
 
     stPrompt = new QLabel(
-        QStringLiteral("Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
+        QStringLiteral(
+            "Enter opt. corr. details in Data Base/List of Names --> Personal --> Comments"),
         central);
     stPrompt->setObjectName(QStringLiteral("stPrompt"));
     stPrompt->setStyleSheet(QStringLiteral("color: red"));
@@ -151,6 +280,7 @@ void TMainForm::createControls() {
     Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     GridCommLab = new QLabel(CalibWarn);
     GridCommLab->setObjectName(QStringLiteral("GridCommLab"));
+    GridCommLab->setStyleSheet(QStringLiteral("color: #404040"));
     calib->addWidget(Label1);
     calib->addWidget(Label2);
     calib->addWidget(GridCommLab);
@@ -170,7 +300,10 @@ void TMainForm::createControls() {
         updateDerivedState();
     });
     connect(btClear, &QPushButton::clicked, this, &TMainForm::btClearClick);
-    layout->addWidget(DBGridBox);
+    connect(Start, &QPushButton::clicked, this, &TMainForm::StartClick);
+    connect(StringGrid1, &QTableWidget::cellClicked, this,
+            [this](int row, int) { StringGrid1Click(row); });
+    layout->addWidget(DBGridBox, 1);
     layout->addStretch();
     setCentralWidget(central);
 }
@@ -180,83 +313,161 @@ void TMainForm::FormCreate() {
     for (int r = 0; r < 7; ++r) {
         auto* caption = new QTableWidgetItem(QString::fromLatin1(RowCaptions[r]));
         caption->setFlags(Qt::ItemIsEnabled);
+        caption->setBackground(palette().button());
         StringGrid1->setItem(r, 0, caption);
-        StringGrid1->setItem(r, 1, new QTableWidgetItem);
+        auto* value = new QTableWidgetItem;
+        value->setFlags(r <= RowOptCorr
+                            ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        StringGrid1->setItem(r, 1, value);
     }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return; // restored from the task bar: nothing to redo
     if (!m_shown) {
         m_shown = true;
         if (const QScreen* scr = screen())
             move(scr->availableGeometry().center() - rect().center());
-        // Finish the start-up once the window is on the screen.
-        QTimer::singleShot(0, this, &TMainForm::FormShow);
     }
+    // Finish the showing once the window is on the screen; again after every
+    // change of data base.
+    QTimer::singleShot(0, this, &TMainForm::FormShow);
 }
 
 void TMainForm::FormShow() {
     Session& s = m_session;
-    const QSignalBlocker b1(WarnNewNam), b2(FullWords), b3(RandomFovealTrial1);
-    ApplyOptionFlags(s);
-    WarnNewNam->setChecked(s.WarnNewName);
-    FullWords->setChecked(s.FullWords);
-    RandomFovealTrial1->setChecked(s.RandomFovealTrials);
-    CentFix->setChecked(s.CentFix);
+    if (m_shutDown || !isVisible())
+        return;
+    // 1. The kept options as read at start-up.
+    {
+        const QSignalBlocker b1(WarnNewNam), b2(FullWords), b3(RandomFovealTrial1);
+        ApplyOptionFlags(s);
+        WarnNewNam->setChecked(s.WarnNewName);
+        FullWords->setChecked(s.FullWords);
+        RandomFovealTrial1->setChecked(s.RandomFovealTrials);
+        s.CentFix = CentFix->isChecked();
+    }
+    // 2. The test screen behind the about box, and the tone once.
+    TWheel* wheel = m_forms.Wheel;
+    if (wheel) {
+        wheel->show();
+        wheel->OpenTone();
+        if (QFile::exists(s.filePath(QStringLiteral("MySine.wav"))))
+            wheel->PlayTone();
+        else
+            MessageBox::show(QStringLiteral("Cannot open Media PLayer"));
+    }
+    // 3. The about box. Without an examiner to answer messages (tests and
+    // scripted runs) it stays up without holding the start-up.
+    if (MessageBox::hasPresenter()) {
+        ShowAboutBox(this);
+    } else {
+        auto* box = new TAboutBox(this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+    if (m_shutDown)
+        return; // the program was told to end meanwhile
+    if (wheel)
+        wheel->hide();
+    // 4. The stimulus font.
     s.TestDuration = 0;
+    if (wheel) {
+        QFont f(s.FontName);
+        f.setBold(true);
+        wheel->setFont(f);
+    }
+    // 5., 6. The data base, its alias as the caption.
     if (m_forms.Db)
         m_forms.Db->OpenDataBase();
     setWindowTitle(s.DBAlias);
+    // 7.
     RefreshSubjectForm();
-    updateDerivedState();
-    if (s.WheelDiam == 0)
+    btClearClick();
+    // 8.
+    if (s.WheelDiam == 0) {
         MessageBox::show(QStringLiteral("First you have to calibrate the screen size"));
+        if (!m_shutDown)
+            CalibrationClick();
+    }
 }
 
 void TMainForm::OptionToggled() {
-    m_session.WarnNewName = WarnNewNam->isChecked();
-    m_session.FullWords = FullWords->isChecked();
-    m_session.RandomFovealTrials = RandomFovealTrial1->isChecked();
-    m_session.CentFix = CentFix->isChecked();
+    Session& s = m_session;
+    const bool keptChanged = s.WarnNewName != WarnNewNam->isChecked() ||
+                             s.FullWords != FullWords->isChecked() ||
+                             s.RandomFovealTrials != RandomFovealTrial1->isChecked();
+    s.WarnNewName = WarnNewNam->isChecked();
+    s.FullWords = FullWords->isChecked();
+    s.RandomFovealTrials = RandomFovealTrial1->isChecked();
+    s.CentFix = CentFix->isChecked();
+    // The three kept options reach Session.ini at the end of the session.
+    if (keptChanged)
+        s.SessionChanged = true;
+}
+
+void TMainForm::SimulatedSubjectClick(bool checked) {
+    TTestForm* test = m_forms.TestForm;
+    if (!test)
+        return;
+    if (checked)
+        test->startDemo(ObserverParams{}, QRandomGenerator::global()->generate(), 2500, false);
+    else
+        test->stopDemo();
+}
+
+void TMainForm::setCell(int row, const QString& text) {
+    QTableWidgetItem* item = StringGrid1->item(row, 1);
+    if (item->text() != text)
+        item->setText(text);
 }
 
 void TMainForm::RefreshSubjectForm() {
     const Session& s = m_session;
-    auto set = [this](int row, const QString& text) { StringGrid1->item(row, 1)->setText(text); };
-    set(6, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    set(4, QString::fromLatin1(EyeNames[std::min<int>(s.EyeIndex, 2)]));
-    set(0, s.LastName);
-    set(1, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
-    set(2, s.TestNum != 0
-               ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
-               : QString());
-    set(5, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
-    set(3, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
-                               : QString::asprintf("%4.2f", double(s.OptCorrection)));
+    setCell(RowDate, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    setCell(RowEye, QString::fromLatin1(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]));
+    setCell(RowLastName, s.LastName);
+    setCell(RowPersIndex, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
+    setCell(
+        RowTestNum,
+        s.TestNum != 0
+            ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
+            : QString());
+    setCell(RowDilated, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
+    setCell(RowOptCorr, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
+                                            : QString::asprintf("%4.2f", double(s.OptCorrection)));
 }
 
 void TMainForm::updateDerivedState() {
     const Session& s = m_session;
     const bool haveDb = !s.DBAlias.isEmpty();
     Database1->setEnabled(haveDb);
+    Database1->menuAction()->setEnabled(haveDb);
     Save1->setEnabled(haveDb && AnyTrials(s));
     View1->setEnabled(Save1->isEnabled());
-    Grid->setVisible(StringGrid1->item(0, 1)->text() == QStringLiteral("Boskin"));
+    Grid->setVisible(StringGrid1->item(RowLastName, 1)->text() == QStringLiteral("Boskin"));
     Label1->setText(QString::asprintf(
         "If the wagon wheel diameter is %4.1f cm, to have the test field radius %4.1f\u00b0,",
         double(s.WheelDiam), double(s.MaxEccent)));
-    Label2->setText(QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
+    Label2->setText(
+        QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
     Start->setEnabled(s.NameChosen || (!haveDb && !s.LastName.isEmpty()));
     if (Start->isEnabled()) {
+        // The examiner typing in the subject form keeps the keyboard.
+        if (!m_editor)
+            Start->setFocus();
         QString text = QStringLiteral("Test # %1").arg(s.newTest);
         if (AnyTrials(s))
-            text += QStringLiteral("\nnot saved");
+            text += displayText(QStringLiteral("\n\rnot saved"));
         SelWarning->setText(text);
-        SelWarning->setStyleSheet(AnyTrials(s) ? QStringLiteral("color: red") : QString());
+        SelWarning->setStyleSheet(AnyTrials(s) ? QStringLiteral("color: red")
+                                               : QStringLiteral("color: black"));
     } else {
         SelWarning->setText(QStringLiteral("Last name not selected"));
-        SelWarning->setStyleSheet(QString());
+        SelWarning->setStyleSheet(QStringLiteral("color: black"));
     }
     GridCommLab->setText(s.GridComment);
     btPers->setVisible(s.PersonalAvailable);
@@ -280,14 +491,163 @@ void TMainForm::SubjectChosen() {
 
 void TMainForm::btClearClick() {
     Session& s = m_session;
-    SaveOrDiscard();
-    for (int r = 0; r < 3; ++r)
-        StringGrid1->item(r, 1)->setText(QString());
+    if (AnyTrials(s))
+        SaveOrDiscard();
+    endEdit();
+    for (int r = RowLastName; r <= RowTestNum; ++r)
+        setCell(r, QString());
     s.LastName.clear();
     s.PersIndex = 0;
     s.TestNum = 0;
     s.NameChosen = false;
     StringGrid1->setFocus();
+    StringGrid1->setCurrentCell(RowLastName, 1);
+    updateDerivedState();
+}
+
+void TMainForm::endEdit() {
+    if (QLineEdit* editor = m_editor) {
+        QMetaObject::invokeMethod(StringGrid1, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(
+            StringGrid1, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
+void TMainForm::StringGrid1Click(int row) {
+    Session& s = m_session;
+    stPrompt->hide();
+    if (row == RowEye || row == RowDilated) {
+        // A test already run keeps the eye and dilation it was run with.
+        if (!SaveOrDiscard())
+            return;
+        if (row == RowEye)
+            s.EyeIndex = uint8_t((s.EyeIndex + 1) % 3);
+        else
+            s.Dilated = !s.Dilated;
+        RefreshSubjectForm();
+        updateDerivedState();
+    }
+}
+
+void TMainForm::StringGrid1SetEditText(int row, const QString& text) {
+    Session& s = m_session;
+    s.NameChosen = false;
+    bool ok = false;
+    switch (row) {
+    case RowLastName:
+        SaveOrDiscard();
+        s.PersIndex = 0;
+        setCell(RowPersIndex, QString());
+        setCell(RowLastName, text);
+        s.LastName = text.trimmed();
+        NamesList->ShowNamesList();
+        break;
+    case RowPersIndex: {
+        SaveOrDiscard();
+        const int v = text.toInt(&ok);
+        s.PersIndex = ok ? v : 0;
+        setCell(RowPersIndex, ok ? text : QString());
+        break;
+    }
+    case RowTestNum: {
+        const int v = text.toInt(&ok);
+        s.TestNum = ok ? v : 0;
+        setCell(RowTestNum, ok ? text : QString());
+        break;
+    }
+    case RowOptCorr: {
+        SaveOrDiscard();
+        const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (ok)
+            s.OptCorrection = float(v);
+        // A sign or a point alone may begin a number.
+        setCell(RowOptCorr, ok || text.size() <= 1 ? text : QString());
+        break;
+    }
+    default:
+        break;
+    }
+    stPrompt->setVisible(row == RowOptCorr);
+    updateDerivedState();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        watched == QApplication::focusWidget()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (FormKeyDown(w, key->key(), key->modifiers()))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::FormKeyDown(QWidget* target, int key, Qt::KeyboardModifiers) {
+    const bool inGrid = target == StringGrid1 || StringGrid1->isAncestorOf(target);
+    const int row = StringGrid1->currentRow();
+    switch (key) {
+    case Qt::Key_Escape:
+        NamesListEscape();
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (inGrid && (row == RowLastName || row == RowPersIndex)) {
+            endEdit();
+            NamesList->LookUpSubject();
+            if (DBGridBox->isVisible())
+                NamesList->NamesDBGrid->setFocus();
+            return true;
+        }
+        if (inGrid && m_editor) {
+            endEdit();
+            return true;
+        }
+        return false;
+    case Qt::Key_Insert:
+        if (inGrid && row == RowLastName && DBGridBox->isVisible()) {
+            NamesList->NamesDBGrid->setFocus();
+            NamesList->insertName();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::StartClick() {
+    Session& s = m_session;
+    TVeriParam* params = m_forms.VeriParam;
+    TTestForm* test = m_forms.TestForm;
+    if (!params || !test)
+        return;
+    // A test that could not be stored is not run over.
+    if (!SaveOrDiscard())
+        return;
+    params->OKBox->show();
+    if (m_forms.ChoosFrm)
+        m_forms.ChoosFrm->rbSubj->setChecked(true);
+    s.Distance = s.ViewerDist;
+    s.ConstLetSize = false;
+    s.ManualMode = params->rbManual->isChecked();
+    if (params->exec() != QDialog::Accepted) {
+        updateDerivedState();
+        return;
+    }
+    if (params->rbJustOne->isChecked()) {
+        if (params->rbGlob->isChecked())
+            test->btGlobClick();
+        else
+            test->btManualClick();
+        if (!s.Escaped)
+            test->btSaveClick();
+    } else {
+        test->exec();
+    }
+    RefreshSubjectForm();
     updateDerivedState();
 }
 
@@ -296,6 +656,31 @@ void TMainForm::Save1Click() {
         m_forms.Db->StoreTest();
     RefreshSubjectForm();
     updateDerivedState();
+}
+
+void TMainForm::NewDBasealias1Click() {
+    Session& s = m_session;
+    if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to close this data base?")))
+        return;
+    SaveOrDiscard();
+    if (TWheel* wheel = m_forms.Wheel; wheel && wheel->MediaPlayer1)
+        wheel->MediaPlayer1->stop();
+    if (!s.DBAlias.isEmpty()) {
+        DBGridBox->hide();
+        if (m_forms.DBaseForm)
+            m_forms.DBaseForm->close();
+        if (m_forms.Db && !m_forms.Db->CloseDataBase().ok())
+            MessageBox::show(QStringLiteral("Cannot close DBase"));
+    }
+    bool ok = false;
+    const QString alias = QInputDialog::getText(this, QStringLiteral("Changing data base"),
+                                                QStringLiteral("Enter alias of another data base"),
+                                                QLineEdit::Normal, s.DBAlias, &ok);
+    if (ok)
+        s.DBAlias = alias.trimmed();
+    // The window goes and comes back: its showing opens the data base.
+    hide();
+    show();
 }
 
 void TMainForm::ListOfNames1Click() {
@@ -318,7 +703,9 @@ void TMainForm::NamesDBGridDblClick() {
     // A double click while an import waits for a name belongs to the import.
     if (NamesList->showsQuery())
         return;
-    SaveOrDiscard();
+    // Choosing another subject would drop a test that could not be stored.
+    if (!SaveOrDiscard())
+        return;
     NamesList->SelectSubject();
     m_session.NameChosen = true;
     updateDerivedState();
@@ -338,7 +725,9 @@ void TMainForm::NamesListEscape() {
         m_forms.DBaseForm->close();
 }
 
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Exit1Click() {
+    close();
+}
 
 void TMainForm::Parameters1Click() {
     // For adjusting only: no test starts from here.
@@ -353,7 +742,9 @@ void TMainForm::CalibrationClick() {
     updateDerivedState();
 }
 
-void TMainForm::GridClick() { TGridBuild::open(m_session, m_forms, this); }
+void TMainForm::GridClick() {
+    TGridBuild::open(m_session, m_forms, this);
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {
@@ -368,24 +759,46 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMainForm::SaveOrDiscard() {
+bool TMainForm::SaveOrDiscard() {
     if (!AnyTrials(m_session))
-        return;
-    if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) && m_forms.Db)
-        m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
-    else
+        return true;
+    bool free = true;
+    if (m_forms.TestForm) {
+        free = m_forms.TestForm->SaveOrDiscard();
+    } else if (MessageBox::askYesNo(
+                   QStringLiteral("Last data not saved and will be lost. Save it?"))) {
+        if (m_forms.Db)
+            m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
+        free = !AnyTrials(m_session);
+    } else {
         ResetTestRecord(m_session);
+    }
+    RefreshSubjectForm();
+    updateDerivedState();
+    return free;
 }
 
 void TMainForm::RunShutdown() {
     SaveOrDiscard();
+    SaveSession(m_session);
+    if (TWheel* wheel = m_forms.Wheel; wheel && wheel->MediaPlayer1)
+        wheel->MediaPlayer1->stop();
     if (m_forms.DBaseForm)
         m_forms.DBaseForm->close();
-    if (m_forms.Db)
-        m_forms.Db->CloseDataBase();
-    SaveSession(m_session);
+    if (m_forms.Db && !m_session.DBAlias.isEmpty() && !m_forms.Db->CloseDataBase().ok())
+        MessageBox::show(QStringLiteral("Cannot close DBase"));
     FreeGrayPalette();
     m_shutDown = true;
+    // Whatever waits in a modal window (the calibration at start-up, say)
+    // gives way to the end of the program.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        modal->hide();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+    }
 }
 
 } // namespace zeltran

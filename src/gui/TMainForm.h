@@ -1,7 +1,19 @@
 #pragma once
-// The front panel: the program's main window. Closing it ends the program.
+// The front panel: the program's main window. The examiner enters or picks
+// the subject here, reads the viewing distance to keep and starts a test;
+// its menu reaches every other window. Closing it ends the program.
+//
+// What other windows use:
+//  - RefreshSubjectForm(): column 1 of StringGrid1 rewritten from the
+//    session; updateDerivedState(): the enabled commands, Start, SelWarning
+//    and the labels follow the session (the paint handler).
+//  - SubjectChosen(): the refresh after a subject was chosen or a test stored.
+//  - SaveOrDiscard(): offers to store an unsaved test; false when it could
+//    not be stored and is still held.
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QGroupBox;
@@ -26,10 +38,11 @@ public:
     void RefreshSubjectForm();
     // Recomputes every derived state (enabled commands, warnings, labels).
     void updateDerivedState();
+    // Offers to store an unsaved test before it would be overwritten; false
+    // when the test could not be stored and is still held.
+    bool SaveOrDiscard();
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
-    // Offers to store an unsaved test before it would be overwritten.
-    void SaveOrDiscard();
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -64,6 +77,8 @@ public:
     QAction* RandomFovealTrial1 = nullptr;
     QAction* WarnNewNam = nullptr;
     QAction* CentFix = nullptr;
+    // A simulated subject answers the key prompts (demonstration, training).
+    QAction* SimulatedSubject = nullptr;
     QMenu* Help1 = nullptr;
     QAction* General1 = nullptr;
     QAction* Calibration1 = nullptr;
@@ -71,19 +86,27 @@ public:
     QAction* Parameters2 = nullptr;
     QAction* Options1 = nullptr;
 
+    // The in-place editor of the subject grid while a cell is edited.
+    QLineEdit* inplaceEditor() const { return m_editor; }
+
     // True once the shutdown sequence has run (the window may then close).
     bool shutDown() const { return m_shutDown; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void FormShow();
     void Exit1Click();
     void OptionToggled();
+    void SimulatedSubjectClick(bool checked);
     void btClearClick();
+    void StartClick();
+    void StringGrid1Click(int row);
     void Save1Click();
+    void NewDBasealias1Click();
     void ListOfNames1Click();
     void Consistency1Click();
     void NamesDBGridDblClick();
@@ -94,13 +117,22 @@ private slots:
     void GridClick();
 
 private:
+    friend class SubjectCellDelegate;
     void FormCreate();
     void createMenu();
     void createControls();
+    // Each change of the in-place edited text (every keystroke).
+    void StringGrid1SetEditText(int row, const QString& text);
+    void setCell(int row, const QString& text);
+    // Switches the grid's editing off; the cell keeps what was typed.
+    void endEdit();
+    // Keys the window sees before the focused control; true when taken.
+    bool FormKeyDown(QWidget* target, int key, Qt::KeyboardModifiers mods);
     void RunShutdown();
 
     Session& m_session;
     Forms& m_forms;
+    QPointer<QLineEdit> m_editor;
     bool m_shown = false;
     bool m_shutDown = false;
 };

@@ -172,11 +172,20 @@ void TTestForm::btSaveClick() {
         accept();
 }
 
-void TTestForm::startDemo(const ObserverParams& subject, unsigned seed, int lookMs) {
+void TTestForm::startDemo(const ObserverParams& subject, unsigned seed, int lookMs, bool driveResults) {
+    m_engine->setExaminer(*m_examiner);
+    m_demo.reset();
     m_subject = std::make_unique<SimulatedObserver>(subject, seed);
     m_demo = std::make_unique<DemoExaminer>(m_session, m_forms, *m_examiner, *m_subject);
     m_demo->lookMs = lookMs;
+    m_demo->driveResults = driveResults;
     m_engine->setExaminer(*m_demo);
+}
+
+void TTestForm::stopDemo() {
+    m_engine->setExaminer(*m_examiner);
+    m_demo.reset();
+    m_subject.reset();
 }
 
 } // namespace zeltran

@@ -36,7 +36,12 @@ public:
     // The demo: from now on a simulated subject answers the real prompts,
     // with a human-like pause, and the examiner's picks are made for it.
     // lookMs: how long each map and table stays up.
-    void startDemo(const ObserverParams& subject, unsigned seed, int lookMs = 2500);
+    // With driveResults off the examiner keeps the maps and tables: the
+    // simulated subject only answers the prompts (the front panel's option).
+    void startDemo(const ObserverParams& subject, unsigned seed, int lookMs = 2500,
+                   bool driveResults = true);
+    // The examiner answers again.
+    void stopDemo();
     bool isDemo() const { return m_demo != nullptr; }
 
     // Controls, by the names the rest of the program uses.

@@ -86,10 +86,8 @@ TEST_F(FrontPanelDb, AnUnlistedAliasLeavesAnEmptyCaptionAndNoDataBaseMenu) {
     TMainForm* f = windows.forms.MainForm;
     f->show();
     QTRY_VERIFY(!MessageBox::texts().isEmpty());
-    EXPECT_EQ(
-        MessageBox::texts().first(),
-        QStringLiteral(
-            "Unable to open the Data Base:\n\rthis session will not be stored in the Data Base"));
+    EXPECT_TRUE(MessageBox::texts().contains(QStringLiteral(
+        "Unable to open the Data Base:\n\rthis session will not be stored in the Data Base")));
     EXPECT_TRUE(f->windowTitle().isEmpty());
     EXPECT_FALSE(f->Database1->isEnabled());
     EXPECT_TRUE(f->btPers->isHidden());

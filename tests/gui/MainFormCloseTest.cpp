@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         s.WorkDir = dir.path();
         ASSERT_TRUE(LoadSession(s).ok());
+        s.WheelDiam = 20; // calibrated: no calibration window at start
         MessageBox::clearHistory();
         MessageBox::clearAnswers();
     }
