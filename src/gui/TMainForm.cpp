@@ -11,6 +11,9 @@
 #include "TDBaseForm.h"
 #include "TNamesGrid.h"
 #include "TNamesListBox.h"
+#include "TCalibrForm.h"
+#include "TGridBuild.h"
+#include "TVeriParam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +96,9 @@ void TMainForm::createMenu() {
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
     connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
     connect(Consistency1, &QAction::triggered, this, &TMainForm::Consistency1Click);
+    connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
+    connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
+    connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
 }
 
 void TMainForm::createControls() {
@@ -333,6 +339,21 @@ void TMainForm::NamesListEscape() {
 }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::Parameters1Click() {
+    // For adjusting only: no test starts from here.
+    SaveOrDiscard();
+    m_forms.VeriParam->OKBox->hide();
+    m_forms.VeriParam->exec();
+    updateDerivedState();
+}
+
+void TMainForm::CalibrationClick() {
+    TCalibrForm::execute(m_session, m_forms, this);
+    updateDerivedState();
+}
+
+void TMainForm::GridClick() { TGridBuild::open(m_session, m_forms, this); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

@@ -28,6 +28,8 @@ public:
     void updateDerivedState();
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
+    // Offers to store an unsaved test before it would be overwritten.
+    void SaveOrDiscard();
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -87,12 +89,14 @@ private slots:
     void NamesDBGridDblClick();
     void btPersClick();
     void NamesListEscape();
+    void Parameters1Click();
+    void CalibrationClick();
+    void GridClick();
 
 private:
     void FormCreate();
     void createMenu();
     void createControls();
-    void SaveOrDiscard();
     void RunShutdown();
 
     Session& m_session;
