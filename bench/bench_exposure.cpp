@@ -7,12 +7,14 @@
 // Under X:              xvfb-run -s "-screen 0 1920x1080x24"
 //                           env QT_QPA_PLATFORM=xcb build/bench/bench_exposure
 #include "DisplaySync.h"
+#include "ExposurePriority.h"
 #include "Forms.h"
 #include "PerfClock.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "StimulusFont.h"
 #include "TWheel.h"
+#include "Timing.h"
 #include "WheelDrawing.h"
 
 #include <QApplication>
@@ -101,6 +103,39 @@ void exposure(benchmark::State& state) {
     state.counters["flush_on_med_ms"] = quantile(onsetFlush, 0.5);
     state.counters["flush_off_med_ms"] = quantile(erase, 0.5);
     state.counters["flush_off_p99_ms"] = quantile(erase, 0.99);
+}
+
+// The floor this machine sets: the same real-time busy waits with nothing
+// drawn, and the longest stall between two clock reads in each. A stall at
+// the end of a wait lengthens an exposure by as much, whatever the program.
+void stallBaseline(benchmark::State& state) {
+    const double duration = state.range(0) / 1000.0;
+    const int64_t freq = QueryPerfFrequency();
+    std::vector<double> stalls;
+    int over = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            double longest = 0;
+            {
+                ExposurePriority priority;
+                const int64_t start = QueryPerfCounter();
+                const int64_t ticks = WaitTicks(duration, freq);
+                int64_t prev = start, now = start;
+                while (now - start < ticks) {
+                    now = QueryPerfCounter();
+                    longest = std::max(longest, double(now - prev) / freq * 1000);
+                    prev = now;
+                }
+            }
+            stalls.push_back(longest);
+            over += longest > 0.3;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    state.counters["stall_med_ms"] = quantile(stalls, 0.5);
+    state.counters["stall_p99_ms"] = quantile(stalls, 0.99);
+    state.counters["stall_max_ms"] = quantile(stalls, 1.0);
+    state.counters["waits_stalled_over_0.3ms"] = over;
 }
 
 // Drawing one stimulus into the canvas: font, layout, cleared ellipse, letter.
@@ -205,6 +240,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Exposure/50ms", exposure)
         ->Arg(50)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("StallBaseline/250ms", stallBaseline)
+        ->Arg(250)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("DrawStimulus", drawStimulus)->Unit(benchmark::kMicrosecond);

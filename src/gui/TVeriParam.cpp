@@ -70,6 +70,12 @@ TVeriParam::TVeriParam(Session& session, Forms& forms, QWidget* parent)
     createControls();
 }
 
+TVeriParam::~TVeriParam() {
+    // An editor still open closes while the grid goes: nothing of this
+    // window may answer it any more.
+    StringGrid1->itemDelegateForColumn(1)->disconnect(this);
+}
+
 void TVeriParam::createControls() {
     StringGrid1 = new QTableWidget(NumParamRows, 2, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

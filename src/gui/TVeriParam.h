@@ -38,6 +38,7 @@ class TVeriParam : public QDialog {
     Q_OBJECT
 public:
     TVeriParam(Session& session, Forms& forms, QWidget* parent = nullptr);
+    ~TVeriParam() override;
 
     // Rewrites the value column from the session.
     void UpdateParamGrid();
