@@ -33,6 +33,7 @@ MessageBox::Answer present(MessageBox::Kind kind, const QString& title, const QS
         return MessageBox::Answer::Ok;
     case MessageBox::Buttons::YesNo:
     case MessageBox::Buttons::YesNoCancel:
+    case MessageBox::Buttons::YesCancel:
         return MessageBox::Answer::Yes;
     }
     return MessageBox::Answer::Ok;

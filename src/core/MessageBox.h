@@ -13,7 +13,7 @@ namespace zeltran {
 class MessageBox {
 public:
     enum class Kind { Information, Warning, Error, Question };
-    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel, YesCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     struct Shown {

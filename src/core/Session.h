@@ -4,6 +4,8 @@
 // the stimuli table and the in-memory test record. One instance is created in
 // main() and passed by reference; tests create their own.
 
+#include "ImportHeader.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -175,6 +177,8 @@ public:
 
     // The in-memory test record.
     TestRecord rec;
+    // The header of an imported test, and the texts of a retrieved one.
+    zeltran::ImportHeader ImportHeader;
 
     // Called by ResetTestRecord so that the front panel can repaint.
     std::function<void()> onRecordReset;

@@ -1,5 +1,6 @@
 #include "AppWindows.h"
 
+#include "DataBase.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "TChoosFrm.h"
@@ -19,6 +20,7 @@
 namespace zeltran {
 
 struct AppWindows::Owned {
+    std::unique_ptr<DataBase> db;
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TModalKey> modalKey;
     std::unique_ptr<TWheel> wheel;
@@ -33,6 +35,8 @@ struct AppWindows::Owned {
 
 AppWindows::AppWindows(Session& s) : m_owned(std::make_unique<Owned>()) {
     Owned& o = *m_owned;
+    o.db = std::make_unique<DataBase>(s);
+    forms.Db = o.db.get();
     o.mainForm = std::make_unique<TMainForm>(s, forms);
     forms.MainForm = o.mainForm.get();
     o.modalKey = std::make_unique<TModalKey>(s, forms);
@@ -67,6 +71,7 @@ AppWindows::~AppWindows() {
     o.wheel.reset();
     o.modalKey.reset();
     o.mainForm.reset();
+    o.db.reset();
 }
 
 void InstallMessageBoxPresenter() {
@@ -88,6 +93,9 @@ void InstallMessageBoxPresenter() {
             break;
         case MessageBox::Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MessageBox::Buttons::YesCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
             break;
         case MessageBox::Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -7,6 +7,7 @@
 namespace zeltran {
 
 class Session;
+class DataBase;
 class TMainForm;
 class TModalKey;
 class TWheel;
@@ -19,6 +20,8 @@ class TDBLoadForm;
 class TViewForm;
 
 struct Forms {
+    // The session's data base, shared by every window; created before them.
+    DataBase* Db = nullptr;
     TMainForm* MainForm = nullptr;
     TModalKey* ModalKey = nullptr;
     TWheel* Wheel = nullptr;

@@ -1,12 +1,18 @@
 #include "TMainForm.h"
 
+#include "DataBase.h"
 #include "Forms.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TConstsFm.h"
+#include "TDBaseForm.h"
+#include "TNamesGrid.h"
+#include "TNamesListBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGroupBox>
@@ -83,6 +89,9 @@ void TMainForm::createMenu() {
     Options1 = add(Help1, "Options", "Options1");
 
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
+    connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
+    connect(Consistency1, &QAction::triggered, this, &TMainForm::Consistency1Click);
 }
 
 void TMainForm::createControls() {
@@ -140,13 +149,20 @@ void TMainForm::createControls() {
     calib->addWidget(GridCommLab);
     layout->addWidget(CalibWarn);
 
-    DBGridBox = new QGroupBox(QStringLiteral("List of names"), central);
-    DBGridBox->setObjectName(QStringLiteral("DBGridBox"));
-    auto* names = new QVBoxLayout(DBGridBox);
-    btPers = new QPushButton(QStringLiteral("Personal"), DBGridBox);
-    btPers->setObjectName(QStringLiteral("btPers"));
-    names->addWidget(btPers);
+    NamesList = new TNamesListBox(m_session, m_forms.Db, central);
+    DBGridBox = NamesList;
+    btPers = NamesList->btPers;
     DBGridBox->hide();
+    connect(NamesList, &TNamesListBox::rowActivated, this, &TMainForm::NamesDBGridDblClick);
+    connect(NamesList, &TNamesListBox::subjectSelected, this, &TMainForm::SubjectChosen);
+    connect(NamesList, &TNamesListBox::personalRequested, this, &TMainForm::btPersClick);
+    connect(NamesList, &TNamesListBox::escapePressed, this, &TMainForm::NamesListEscape);
+    connect(NamesList, &TNamesListBox::aboutToDeleteName, this, &TMainForm::btClearClick);
+    connect(NamesList, &TNamesListBox::refreshRequested, this, [this] {
+        RefreshSubjectForm();
+        updateDerivedState();
+    });
+    connect(btClear, &QPushButton::clicked, this, &TMainForm::btClearClick);
     layout->addWidget(DBGridBox);
     layout->addStretch();
     setCentralWidget(central);
@@ -181,6 +197,8 @@ void TMainForm::FormShow() {
     RandomFovealTrial1->setChecked(s.RandomFovealTrials);
     CentFix->setChecked(s.CentFix);
     s.TestDuration = 0;
+    if (m_forms.Db)
+        m_forms.Db->OpenDataBase();
     setWindowTitle(s.DBAlias);
     RefreshSubjectForm();
     updateDerivedState();
@@ -236,6 +254,82 @@ void TMainForm::updateDerivedState() {
     btPers->setVisible(s.PersonalAvailable);
 }
 
+void TMainForm::SubjectChosen() {
+    Session& s = m_session;
+    if (m_forms.DBaseForm)
+        m_forms.DBaseForm->close();
+    NamesList->showNames();
+    s.SizeAdjust = s.MinSizeAdjust;
+    s.SizeStep = s.MinSizeStep;
+    s.TestSizeAdjust = s.SizeAdjust;
+    s.ConstLetSize = false;
+    s.SessionChanged = true;
+    ResetTestRecord(s);
+    RefreshSubjectForm();
+    DBGridBox->hide();
+    updateDerivedState();
+}
+
+void TMainForm::btClearClick() {
+    Session& s = m_session;
+    SaveOrDiscard();
+    for (int r = 0; r < 3; ++r)
+        StringGrid1->item(r, 1)->setText(QString());
+    s.LastName.clear();
+    s.PersIndex = 0;
+    s.TestNum = 0;
+    s.NameChosen = false;
+    StringGrid1->setFocus();
+    updateDerivedState();
+}
+
+void TMainForm::Save1Click() {
+    if (m_forms.Db)
+        m_forms.Db->StoreTest();
+    RefreshSubjectForm();
+    updateDerivedState();
+}
+
+void TMainForm::ListOfNames1Click() {
+    NamesList->ShowNamesList();
+    NamesList->NamesDBGrid->setFocus();
+}
+
+void TMainForm::Consistency1Click() {
+    if (!m_forms.Db)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    const bool consistent = TConstsFm::CheckConsistency(*m_forms.Db, this);
+    QApplication::restoreOverrideCursor();
+    MessageBox::show(consistent ? QStringLiteral("Data base is consistent")
+                                : QStringLiteral("Data base is not consistent"));
+}
+
+void TMainForm::NamesDBGridDblClick() {
+    // A double click while an import waits for a name belongs to the import.
+    if (NamesList->showsQuery())
+        return;
+    SaveOrDiscard();
+    NamesList->SelectSubject();
+    m_session.NameChosen = true;
+    updateDerivedState();
+}
+
+void TMainForm::btPersClick() {
+    if (!m_session.PersonalAvailable || !m_forms.DBaseForm)
+        return;
+    m_forms.DBaseForm->show();
+    m_forms.DBaseForm->raise();
+    NamesList->NamesDBGrid->setFocus();
+}
+
+void TMainForm::NamesListEscape() {
+    DBGridBox->hide();
+    if (m_forms.DBaseForm)
+        m_forms.DBaseForm->close();
+}
+
 void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -254,13 +348,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::SaveOrDiscard() {
     if (!AnyTrials(m_session))
         return;
-    // Without a store to write to, answering Yes keeps nothing either.
-    MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?"));
-    ResetTestRecord(m_session);
+    if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) && m_forms.Db)
+        m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
+    else
+        ResetTestRecord(m_session);
 }
 
 void TMainForm::RunShutdown() {
     SaveOrDiscard();
+    if (m_forms.DBaseForm)
+        m_forms.DBaseForm->close();
+    if (m_forms.Db)
+        m_forms.Db->CloseDataBase();
     SaveSession(m_session);
     m_shutDown = true;
 }

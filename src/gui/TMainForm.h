@@ -13,6 +13,7 @@ class QTableWidget;
 namespace zeltran {
 
 class Session;
+class TNamesListBox;
 struct Forms;
 
 class TMainForm : public QMainWindow {
@@ -25,6 +26,8 @@ public:
     void RefreshSubjectForm();
     // Recomputes every derived state (enabled commands, warnings, labels).
     void updateDerivedState();
+    // The refresh after a subject is chosen or a test stored.
+    void SubjectChosen();
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -36,7 +39,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* GridCommLab = nullptr;
-    QGroupBox* DBGridBox = nullptr;
+    QGroupBox* DBGridBox = nullptr; // the names list, NamesList
+    TNamesListBox* NamesList = nullptr;
     QPushButton* btPers = nullptr;
 
     QMenu* FileMenu = nullptr;
@@ -76,6 +80,13 @@ private slots:
     void FormShow();
     void Exit1Click();
     void OptionToggled();
+    void btClearClick();
+    void Save1Click();
+    void ListOfNames1Click();
+    void Consistency1Click();
+    void NamesDBGridDblClick();
+    void btPersClick();
+    void NamesListEscape();
 
 private:
     void FormCreate();

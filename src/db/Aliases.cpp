@@ -1,0 +1,36 @@
+#include "Aliases.h"
+
+#include "TextFile.h"
+
+#include <QDir>
+
+namespace zeltran {
+
+std::optional<AliasEntry> ResolveAlias(const QString& workDir, const QString& alias) {
+    const QString wanted = alias.trimmed();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const QDir dir(workDir.isEmpty() ? QDir::currentPath() : workDir);
+    const auto bytes = ReadWholeFile(dir.filePath(QString::fromLatin1(AliasesFileName)));
+    if (!bytes)
+        return std::nullopt;
+    for (const QString& raw : SplitLines(*bytes)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString location = line.mid(eq + 1).trimmed();
+        if (location.isEmpty())
+            return std::nullopt;
+        return AliasEntry{name, location, QDir::cleanPath(dir.absoluteFilePath(location))};
+    }
+    return std::nullopt;
+}
+
+} // namespace zeltran

@@ -1,0 +1,25 @@
+#pragma once
+// The alias registry: Aliases.ini in the working folder, one NAME=LOCATION a
+// line. A location is an SQLite file, relative to the working folder or
+// absolute. Blank lines and lines starting with ';' or '#' are skipped;
+// names are matched without regard to case, as the examiner types them.
+
+#include <QString>
+
+#include <optional>
+
+namespace zeltran {
+
+inline constexpr const char* AliasesFileName = "Aliases.ini";
+
+struct AliasEntry {
+    QString Name;     // as listed
+    QString Location; // as listed
+    QString Path;     // the location made absolute against the working folder
+};
+
+// The entry of alias in workDir/Aliases.ini; nullopt when the file is missing
+// or does not list it (an empty alias is never listed).
+std::optional<AliasEntry> ResolveAlias(const QString& workDir, const QString& alias);
+
+} // namespace zeltran

@@ -1,0 +1,925 @@
+#include "DataBase.h"
+
+#include "Aliases.h"
+#include "DateTimeValue.h"
+#include "FloatText.h"
+#include "MessageBox.h"
+#include "NamesTableModel.h"
+#include "Schema.h"
+#include "Session.h"
+#include "SharedRoutines.h"
+#include "SqlDialect.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace zeltran {
+
+namespace {
+
+const char* const UnableToOpenText =
+    "Unable to open the Data Base:\n\rthis session will not be stored in the Data Base";
+const char* const CannotWriteTests = "Cannot write to TestsTable";
+const char* const CannotWriteTrials = "Cannot write to TrialsTable";
+const char* const CannotWriteNames = "Cannot write to NamesTable";
+const char* const CannotWritePersonal = "Cannot write to PersTable";
+const char* const CannotDelete = "Cannot delete from the Data Base";
+
+QString connectionNameFor() {
+    static QAtomicInt counter;
+    return QStringLiteral("zeltran-db-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// A text as written to a character column: cut to its width, and never NULL
+// (an empty answer is stored empty).
+QString columnText(const QString& text, int width = -1) {
+    const QString t = width >= 0 ? text.left(width) : text;
+    return t.isNull() ? QString::fromLatin1("") : t;
+}
+
+QString firstLetter(const QString& text) {
+    return columnText(text, schema::LetterWidth);
+}
+
+QString firstLetter(const char* text) {
+    return columnText(QString::fromLatin1(text, 1));
+}
+
+QString quoted(const schema::Table& t) {
+    return schema::Quoted(t);
+}
+
+} // namespace
+
+QString FitName(const QString& name, int width) {
+    QString t = name.trimmed().left(width);
+    if (!t.isEmpty() && t[0].isLetter())
+        t[0] = t[0].toUpper();
+    return columnText(t);
+}
+
+// The values of one TESTS row, in column order.
+struct DataBase::TestsRow {
+    int32_t TestNum = 0;
+    int32_t PersIndex = 0;
+    QString Eye;
+    QString Dilated;
+    float OptCorrec = 0;
+    QDate Date;
+    QString Time;
+    QString Duration;
+    float SizeAdjus = 1;
+    float Contrast = 0;
+    float StimDuration = 0;
+    QString StimulType;
+    int32_t Foregr = 0;
+    int32_t Backgr = 15;
+    float Distance = 0;
+    float FieldSize = 0;
+    float WheelSize = 0;
+    QString Parafoveal;
+    QString ConstSize;
+};
+
+DataBase::DataBase(Session& session, QObject* parent)
+    : QObject(parent), m_session(session), m_connectionName(connectionNameFor()) {}
+
+DataBase::~DataBase() {
+    closeConnection();
+}
+
+// ---- Opening and closing ---------------------------------------------------
+
+bool DataBase::OpenDataBase() {
+    Session& s = m_session;
+    if (m_open) {
+        emit aboutToClose();
+        closeConnection();
+    }
+    QString error;
+    if (!openTables(&error)) {
+        m_lastError = error;
+        closeConnection();
+        s.DBAlias.clear();
+        s.PersonalAvailable = false;
+        MessageBox::show(QString::fromLatin1(UnableToOpenText), MessageBox::Kind::Error);
+        return false;
+    }
+    emit opened();
+    return true;
+}
+
+bool DataBase::openTables(QString* error) {
+    Session& s = m_session;
+    const auto entry = ResolveAlias(s.WorkDir, s.DBAlias);
+    if (!entry) {
+        *error = QStringLiteral("alias \"%1\" is not listed in %2")
+                     .arg(s.DBAlias, QString::fromLatin1(AliasesFileName));
+        return false;
+    }
+    m_dialect = SqlDialect::forLocation(entry->Location);
+    bool created = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+        if (!db.isValid()) {
+            *error = QStringLiteral("no SQL driver %1").arg(m_dialect->driverName());
+            return false;
+        }
+        if (!m_dialect->prepareLocation(db, entry->Path, &created, error))
+            return false;
+        if (!db.open()) {
+            *error = db.lastError().text();
+            if (created)
+                m_dialect->discardCreated(entry->Path);
+            return false;
+        }
+    }
+    m_open = true;
+    for (const QString& sql : m_dialect->sessionStatements()) {
+        QSqlQuery q(connection());
+        q.exec(sql);
+    }
+    if (created) {
+        bool ok = false;
+        {
+            WriteTransaction tx(*this);
+            ok = tx.ok();
+            for (const QString& sql : schema::CreateStatements(*m_dialect))
+                ok = ok && execSql(sql);
+            ok = ok && tx.commit();
+        }
+        if (!ok) {
+            *error = m_lastError;
+            closeConnection();
+            m_dialect = SqlDialect::forLocation(entry->Location);
+            m_dialect->discardCreated(entry->Path);
+            return false;
+        }
+    }
+    for (const schema::Table* t : {&schema::Names, &schema::Tests, &schema::Trials}) {
+        if (!probeTable(quoted(*t))) {
+            *error =
+                QStringLiteral("no table %1: %2").arg(QString::fromLatin1(t->Name), m_lastError);
+            return false;
+        }
+    }
+    const auto maxPers = maxPersIndex();
+    if (!maxPers) {
+        *error = m_lastError;
+        return false;
+    }
+    const auto lastTest = lastTestNumber();
+    if (!lastTest) {
+        *error = m_lastError;
+        return false;
+    }
+    s.newPeID = *maxPers + 1;
+    s.newTest = *lastTest + 1;
+    s.PersonalAvailable = probeTable(quoted(schema::Personal));
+    m_namesTable = std::make_unique<NamesTableModel>(*this, s);
+    if (!m_namesTable->select()) {
+        *error = m_namesTable->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+Status DataBase::CloseDataBase() {
+    if (!m_open)
+        return {};
+    emit aboutToClose();
+    Status result;
+    if (m_namesTable && m_namesTable->isDirty() && !m_namesTable->post())
+        result = Status::failure(QString::fromLatin1(CannotWriteNames));
+    closeConnection();
+    return result;
+}
+
+void DataBase::closeConnection() {
+    m_namesTable.reset();
+    Query1.close();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isValid() && db.isOpen())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = false;
+}
+
+bool DataBase::isOpen() const {
+    return m_open;
+}
+
+QSqlDatabase DataBase::connection() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+NamesTableModel* DataBase::NamesTable() const {
+    return m_namesTable.get();
+}
+
+// ---- Small helpers ----------------------------------------------------------
+
+bool DataBase::exec(QSqlQuery& q) {
+    if (q.exec())
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
+}
+
+bool DataBase::execSql(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(connection());
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    return exec(q);
+}
+
+std::optional<int64_t> DataBase::scalar(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return std::nullopt;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!exec(q))
+        return std::nullopt;
+    // A table without rows reads as 0, as an empty table's last row does.
+    const int64_t v = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return v;
+}
+
+bool DataBase::probeTable(const QString& quotedName) {
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quotedName))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+DataBase::WriteTransaction::WriteTransaction(DataBase& db) : m_db(db) {
+    if (!db.m_open || !db.m_dialect)
+        return;
+    QSqlQuery q(db.connection());
+    m_active = q.exec(db.m_dialect->beginWrite());
+    if (!m_active)
+        db.m_lastError = q.lastError().text();
+}
+
+DataBase::WriteTransaction::~WriteTransaction() {
+    if (m_active) {
+        QSqlQuery q(m_db.connection());
+        q.exec(m_db.m_dialect->rollback());
+    }
+}
+
+bool DataBase::WriteTransaction::commit() {
+    if (!m_active)
+        return false;
+    QSqlQuery q(m_db.connection());
+    if (!q.exec(m_db.m_dialect->commit())) {
+        m_db.m_lastError = q.lastError().text();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+// ---- Numbers ------------------------------------------------------------------
+
+std::optional<int32_t> DataBase::maxPersIndex() {
+    const auto v =
+        scalar(QStringLiteral("SELECT MAX(PERS_INDEX) FROM %1").arg(quoted(schema::Names)));
+    if (!v)
+        return std::nullopt;
+    return int32_t(std::max<int64_t>(*v, 0));
+}
+
+int32_t DataBase::MaxPersIndex() {
+    if (!m_open)
+        return 0;
+    return maxPersIndex().value_or(0);
+}
+
+std::optional<int32_t> DataBase::lastTestNumber() {
+    const auto a =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
+    // The physically last trial: the one appended last.
+    const auto b =
+        scalar(QStringLiteral("SELECT TEST_NUM FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1)")
+                   .arg(quoted(schema::Trials), QString::fromLatin1(schema::TrialKey)));
+    if (!a || !b)
+        return std::nullopt;
+    const int32_t last = int32_t(*a);
+    const int32_t lastTrial = int32_t(*b);
+    if (last != lastTrial)
+        MessageBox::show(
+            QString::asprintf("Inconsistency in Tests and Trials tables.\n\rLast test # %d "
+                              "in Tests differs from %d in Trials\n\r",
+                              last, lastTrial),
+            MessageBox::Kind::Warning);
+    return std::max(last, lastTrial);
+}
+
+int32_t DataBase::LastTestNumber() {
+    if (!m_open)
+        return 0;
+    return lastTestNumber().value_or(0);
+}
+
+int32_t DataBase::takePersIndex() {
+    Session& s = m_session;
+    // Another program sharing the file may have given numbers meanwhile.
+    if (const auto taken = maxPersIndex(); taken && s.newPeID <= *taken)
+        s.newPeID = *taken + 1;
+    if (s.newPeID < 1)
+        s.newPeID = 1;
+    const int32_t p = s.newPeID++;
+    s.SessionChanged = true;
+    return p;
+}
+
+int32_t DataBase::freeTestNumber(int32_t wanted, bool* ok) {
+    *ok = false;
+    if (wanted >= 1) {
+        const auto inTests = scalar(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)),
+            {wanted});
+        const auto inTrials = scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?")
+                                         .arg(quoted(schema::Trials)),
+                                     {wanted});
+        if (!inTests || !inTrials)
+            return 0;
+        if (*inTests == 0 && *inTrials == 0) {
+            *ok = true;
+            return wanted;
+        }
+    }
+    // Taken (another program stored under it): the number after every test
+    // and every trial, so that numbers keep growing with the order of storing.
+    const auto maxTests =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
+    const auto maxTrials =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Trials)));
+    if (!maxTests || !maxTrials)
+        return 0;
+    *ok = true;
+    return int32_t(std::max<int64_t>({*maxTests, *maxTrials, 0}) + 1);
+}
+
+// ---- Subjects -----------------------------------------------------------------
+
+bool DataBase::OpenQuery1(const QStringList& lines, const QVariantMap& params, QString* error) {
+    Query1.close();
+    if (!m_open) {
+        if (error)
+            *error = QStringLiteral("no data base");
+        return false;
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(lines.join(QLatin1Char('\n')));
+    if (ok) {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok) {
+        m_lastError = q.lastError().text();
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    const int iLast = rec.indexOf(QStringLiteral("LAST_NAME"));
+    const int iFirst = rec.indexOf(QStringLiteral("FIRST_NAME"));
+    const int iPers = rec.indexOf(QStringLiteral("PERS_INDEX"));
+    while (q.next()) {
+        NameRow row;
+        if (iLast >= 0)
+            row.LastName = q.value(iLast).toString();
+        if (iFirst >= 0)
+            row.FirstName = q.value(iFirst).toString();
+        if (iPers >= 0)
+            row.PersIndex = q.value(iPers).toInt();
+        Query1.Rows.append(row);
+    }
+    Query1.Active = true;
+    Query1.Current = 0;
+    return true;
+}
+
+LookUpResult DataBase::LookUpSubject() {
+    const Session& s = m_session;
+    if (s.DBAlias.isEmpty() || !m_open)
+        return LookUpResult::Unavailable;
+    QStringList lines{QStringLiteral("Select * From \"NAMES\" Where (PERS_INDEX = PERS_INDEX)")};
+    QVariantMap params;
+    if (s.PersIndex != 0) {
+        lines << QStringLiteral("and (PERS_INDEX = :PersIndex)");
+        params.insert(QStringLiteral("PersIndex"), s.PersIndex);
+    }
+    if (!s.LastName.isEmpty()) {
+        lines << QStringLiteral("and (LAST_NAME = :LastName)");
+        // Compared as it would have been stored.
+        params.insert(QStringLiteral("LastName"), FitName(s.LastName, schema::LastNameWidth));
+    }
+    if (lines.size() == 1) {
+        Query1.close();
+        return LookUpResult::NoKey;
+    }
+    if (!OpenQuery1(lines, params))
+        return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
+    switch (Query1.Rows.size()) {
+    case 0:
+        return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
+    case 1:
+        return LookUpResult::One;
+    default:
+        return LookUpResult::Several;
+    }
+}
+
+void DataBase::NamesTableAfterInsert(QSqlRecord& row) {
+    Session& s = m_session;
+    // Names are never NULL, so that their order is the same on every engine.
+    row.setValue(QStringLiteral("FIRST_NAME"), QString::fromLatin1(""));
+    row.setValue(QStringLiteral("LAST_NAME"), QString::fromLatin1(""));
+    if (!s.LastName.isEmpty()) {
+        row.setValue(QStringLiteral("LAST_NAME"), FitName(s.LastName, schema::LastNameWidth));
+        row.setValue(QStringLiteral("PERS_INDEX"), takePersIndex());
+    }
+    s.LastName.clear();
+}
+
+int32_t DataBase::InsertSubject(const QString& firstName) {
+    if (m_session.DBAlias.isEmpty() || !m_open)
+        return 0;
+    QSqlRecord row = connection().record(QString::fromLatin1(schema::Names.Name));
+    if (row.isEmpty()) {
+        MessageBox::show(QString::fromLatin1(CannotWriteNames), MessageBox::Kind::Error);
+        return 0;
+    }
+    NamesTableAfterInsert(row);
+    const QString last = row.value(QStringLiteral("LAST_NAME")).toString();
+    if (last.isEmpty())
+        return 0; // a nameless row is not kept
+    const int32_t p = row.value(QStringLiteral("PERS_INDEX")).toInt();
+    const bool ok = execSql(
+        QStringLiteral("INSERT INTO %1 (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)")
+            .arg(quoted(schema::Names)),
+        {last, FitName(firstName, schema::FirstNameWidth), p});
+    if (!ok) {
+        MessageBox::show(QString::fromLatin1(CannotWriteNames), MessageBox::Kind::Error);
+        return 0;
+    }
+    emit namesChanged();
+    return p;
+}
+
+bool DataBase::NamesTableBeforeDelete(int32_t persIndex) {
+    const QVariantList key{persIndex};
+    bool ok =
+        execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM IN (SELECT TEST_NUM FROM %2 WHERE "
+                               "PERS_INDEX = ?)")
+                    .arg(quoted(schema::Trials), quoted(schema::Tests)),
+                key);
+    ok = ok &&
+         execSql(QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Tests)),
+                 key);
+    if (ok && m_session.PersonalAvailable)
+        ok = execSql(
+            QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Personal)),
+            key);
+    return ok;
+}
+
+Status DataBase::DeleteSubject(int32_t persIndex) {
+    if (m_session.DBAlias.isEmpty() || !m_open)
+        return {};
+    bool ok = false;
+    {
+        WriteTransaction tx(*this);
+        ok = tx.ok() && NamesTableBeforeDelete(persIndex) &&
+             execSql(
+                 QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Names)),
+                 {persIndex}) &&
+             tx.commit();
+    }
+    if (!ok) {
+        MessageBox::show(QString::fromLatin1(CannotDelete), MessageBox::Kind::Error);
+        return Status::failure(QString::fromLatin1(CannotDelete));
+    }
+    emit namesChanged();
+    return {};
+}
+
+std::optional<NameRow> DataBase::FindSubject(int32_t persIndex) {
+    if (!m_open)
+        return std::nullopt;
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT LAST_NAME, FIRST_NAME, PERS_INDEX FROM %1 WHERE PERS_INDEX = ?")
+            .arg(quoted(schema::Names)));
+    q.bindValue(0, persIndex);
+    if (!exec(q) || !q.next())
+        return std::nullopt;
+    return NameRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
+}
+
+// ---- Personal details -----------------------------------------------------------
+
+std::optional<PersonalDetails> DataBase::LoadPersonal(int32_t persIndex) {
+    if (!m_open || !m_session.PersonalAvailable)
+        return std::nullopt;
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT BIRTH_DATE, ADDRESS, PHONE_NUM, REF_PHYSIC, DIAGNOSIS, COMMENTS, "
+                       "PREV_TESTS FROM %1 WHERE PERS_INDEX = ?")
+            .arg(quoted(schema::Personal)));
+    q.bindValue(0, persIndex);
+    if (!exec(q) || !q.next())
+        return std::nullopt;
+    PersonalDetails d;
+    d.BirthDate = q.value(0).toDate();
+    d.Address = q.value(1).toString();
+    d.PhoneNum = q.value(2).toString();
+    d.RefPhysic = q.value(3).toString();
+    d.Diagnosis = q.value(4).toString();
+    d.Comments = q.value(5).toString();
+    d.PrevTests = q.value(6).toString();
+    return d;
+}
+
+namespace {
+QVariantList personalValues(const PersonalDetails& d) {
+    return {d.BirthDate.isValid() ? QVariant(d.BirthDate) : QVariant(QMetaType::fromType<QDate>()),
+            columnText(d.Address),
+            columnText(d.PhoneNum, schema::PhoneWidth),
+            columnText(d.RefPhysic, schema::RefPhysicWidth),
+            columnText(d.Diagnosis),
+            columnText(d.Comments),
+            columnText(d.PrevTests)};
+}
+} // namespace
+
+Status DataBase::SavePersonal(int32_t persIndex, const PersonalDetails& details) {
+    if (m_session.DBAlias.isEmpty() || !m_open || !m_session.PersonalAvailable)
+        return {};
+    bool ok = false;
+    {
+        WriteTransaction tx(*this);
+        ok = tx.ok();
+        if (ok) {
+            QVariantList values = personalValues(details);
+            values << persIndex;
+            QSqlQuery q(connection());
+            q.prepare(QStringLiteral("UPDATE %1 SET BIRTH_DATE = ?, ADDRESS = ?, PHONE_NUM = ?, "
+                                     "REF_PHYSIC = ?, DIAGNOSIS = ?, COMMENTS = ?, PREV_TESTS = ? "
+                                     "WHERE PERS_INDEX = ?")
+                          .arg(quoted(schema::Personal)));
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            ok = exec(q);
+            // The first edit of a subject without a row creates it.
+            if (ok && q.numRowsAffected() == 0) {
+                QVariantList row{persIndex};
+                row << personalValues(details);
+                ok = execSql(schema::InsertStatement(schema::Personal), row);
+            }
+        }
+        ok = ok && tx.commit();
+    }
+    if (!ok) {
+        MessageBox::show(QString::fromLatin1(CannotWritePersonal), MessageBox::Kind::Error);
+        return Status::failure(QString::fromLatin1(CannotWritePersonal));
+    }
+    return {};
+}
+
+Status DataBase::AppendPersonal(int32_t persIndex, const PersonalDetails& details) {
+    if (m_session.DBAlias.isEmpty() || !m_open || !m_session.PersonalAvailable)
+        return {};
+    QVariantList row{persIndex};
+    row << personalValues(details);
+    if (!execSql(schema::InsertStatement(schema::Personal), row))
+        return Status::failure(QString::fromLatin1(CannotWritePersonal));
+    return {};
+}
+
+// ---- Storing tests --------------------------------------------------------------
+
+void DataBase::fillCurrentHeader(TestsRow& r) const {
+    const Session& s = m_session;
+    r.PersIndex = s.PersIndex;
+    r.Eye = firstLetter(EyeNames[std::min<int>(s.EyeIndex, 2)]);
+    r.Dilated = firstLetter(NoYes[s.Dilated ? 1 : 0]);
+    r.OptCorrec = s.OptCorrection;
+    // The moment of storing, not the start of the test.
+    const QDateTime now = QDateTime::currentDateTime();
+    r.Date = now.date();
+    r.Time = now.time().toString(QStringLiteral("hh:mm:ss"));
+    r.Duration = FormatTestDuration(s.TestDuration);
+    r.SizeAdjus = s.TestSizeAdjust;
+    r.Contrast = s.Contrast;
+    r.StimDuration = s.StimDuration;
+    r.StimulType = QString(QLatin1Char(StimTypeLetters[std::clamp(s.StimType, 0, 2)]));
+    r.Foregr = s.myForegrInd;
+    r.Backgr = s.myBackgrInd;
+    r.Distance = s.ViewerDist;
+    r.FieldSize = s.FieldSize;
+    r.WheelSize = s.WheelSize;
+    r.Parafoveal = firstLetter(NoYes[s.GridIndex == 1 ? 1 : 0]);
+    r.ConstSize = firstLetter(NoYes[s.ConstLetSize ? 1 : 0]);
+}
+
+void DataBase::fillImportedHeader(TestsRow& r) const {
+    const Session& s = m_session;
+    const ImportHeader& h = s.ImportHeader;
+    r.PersIndex = s.PersIndex;
+    r.Eye = firstLetter(h.Eye);
+    r.Dilated = firstLetter(h.Dilated);
+    r.OptCorrec = h.OptCorrection;
+    r.Date = h.Date == NoDateValue ? QDate() : DateFromDays(h.Date);
+    r.Time = columnText(h.Time, schema::TimeWidth);
+    r.Duration = columnText(h.Duration, schema::DurationTextWidth);
+    r.SizeAdjus = h.SizeAdjust;
+    r.Contrast = h.Contrast;
+    r.StimDuration = h.StimDuration;
+    r.StimulType = firstLetter(h.StimulType);
+    r.Foregr = h.Foregr;
+    r.Backgr = h.Backgr;
+    r.Distance = h.Distance;
+    r.FieldSize = h.FieldSize;
+    r.WheelSize = h.WheelSize;
+    r.Parafoveal = firstLetter(h.Parafoveal);
+    r.ConstSize = firstLetter(h.ConstSize);
+}
+
+Status DataBase::writeTest(TestsRow& r) {
+    const TestRecord& rec = m_session.rec;
+    const auto fail = [this](const char* text) {
+        MessageBox::show(QString::fromLatin1(text), MessageBox::Kind::Error);
+        return Status::failure(QString::fromLatin1(text));
+    };
+    if (!m_open)
+        return fail(CannotWriteTests);
+    WriteTransaction tx(*this);
+    if (!tx.ok())
+        return fail(CannotWriteTests);
+    bool ok = false;
+    const int32_t number = freeTestNumber(r.TestNum, &ok);
+    if (!ok)
+        return fail(CannotWriteTests);
+    {
+        QSqlQuery q(connection());
+        const QVariant date =
+            r.Date.isValid() ? QVariant(r.Date) : QVariant(QMetaType::fromType<QDate>());
+        const QVariantList values{number,
+                                  r.PersIndex,
+                                  r.Eye,
+                                  r.Dilated,
+                                  FloatAsDecimal(r.OptCorrec),
+                                  date,
+                                  columnText(r.Time, schema::TimeWidth),
+                                  columnText(r.Duration, schema::DurationTextWidth),
+                                  FloatAsDecimal(r.SizeAdjus),
+                                  FloatAsDecimal(r.Contrast),
+                                  FloatAsDecimal(r.StimDuration),
+                                  r.StimulType,
+                                  r.Foregr,
+                                  r.Backgr,
+                                  FloatAsDecimal(r.Distance),
+                                  FloatAsDecimal(r.FieldSize),
+                                  FloatAsDecimal(r.WheelSize),
+                                  r.Parafoveal,
+                                  r.ConstSize};
+        ok = q.prepare(schema::InsertStatement(schema::Tests));
+        for (int i = 0; ok && i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!ok || !exec(q)) {
+            m_lastError = q.lastError().text();
+            return fail(CannotWriteTests);
+        }
+    }
+    {
+        // Phase by phase, each phase's trials in the order of the record.
+        QSqlQuery q(connection());
+        if (!q.prepare(schema::InsertStatement(schema::Trials))) {
+            m_lastError = q.lastError().text();
+            return fail(CannotWriteTrials);
+        }
+        for (int p = 0; p < NumPhases; ++p) {
+            const int count = std::min<int>(rec.PhaseTrialCount[p], MaxTrials);
+            for (int k = 1; k <= count; ++k) {
+                q.bindValue(0, number);
+                q.bindValue(1, p);
+                q.bindValue(2, FloatAsDecimal(rec.TrialPos[p][k].Eccentric));
+                q.bindValue(3, FloatAsDecimal(rec.TrialPos[p][k].Direction));
+                q.bindValue(4, rec.TrialLetSize[p][k]);
+                q.bindValue(5, int(rec.TrialScore[p][k]));
+                q.bindValue(6, columnText(rec.TrialShown[p][k], schema::TrialTextWidth));
+                q.bindValue(7, columnText(rec.TrialAnswer[p][k], schema::TrialTextWidth));
+                if (!exec(q))
+                    return fail(CannotWriteTrials);
+            }
+        }
+    }
+    if (!tx.commit())
+        return fail(CannotWriteTrials);
+    r.TestNum = number;
+    return {};
+}
+
+Status DataBase::StoreTest() {
+    Session& s = m_session;
+    if (!AnyTrials(s))
+        return {};
+    if (!s.DBAlias.isEmpty()) {
+        TestsRow row;
+        row.TestNum = s.newTest;
+        fillCurrentHeader(row);
+        if (Status st = writeTest(row); !st)
+            return st; // the record and newTest stay for another try
+        s.newTest = row.TestNum + 1;
+    } else {
+        ++s.newTest; // no data base: the number is used all the same
+    }
+    s.ConstLetSize = false;
+    s.SessionChanged = true;
+    ResetTestRecord(s);
+    return {};
+}
+
+Status DataBase::StoreImportedTest() {
+    Session& s = m_session;
+    if (!AnyTrials(s))
+        return {};
+    if (!s.DBAlias.isEmpty()) {
+        if (s.PersIndex == 0) {
+            if (const NameRow* chosen = Query1.current())
+                s.PersIndex = chosen->PersIndex;
+        }
+        TestsRow row;
+        row.TestNum = s.newTest;
+        fillImportedHeader(row);
+        if (Status st = writeTest(row); !st)
+            return st;
+        s.newTest = row.TestNum + 1;
+    } else {
+        ++s.newTest;
+    }
+    s.SessionChanged = true;
+    ResetTestRecord(s);
+    return {};
+}
+
+bool DataBase::DeleteTrialsOfTest(int32_t testNum) {
+    if (!m_open)
+        return false;
+    return execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Trials)),
+                   {testNum});
+}
+
+Status DataBase::DeleteTest(int32_t testNum) {
+    if (m_session.DBAlias.isEmpty() || !m_open)
+        return {};
+    bool ok = false;
+    {
+        WriteTransaction tx(*this);
+        ok = tx.ok() && DeleteTrialsOfTest(testNum) &&
+             execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)),
+                     {testNum}) &&
+             tx.commit();
+    }
+    if (!ok) {
+        MessageBox::show(QString::fromLatin1(CannotDelete), MessageBox::Kind::Error);
+        return Status::failure(QString::fromLatin1(CannotDelete));
+    }
+    return {};
+}
+
+// ---- Consistency ----------------------------------------------------------------
+
+ConsistencyReport DataBase::CheckConsistency() {
+    ConsistencyReport report;
+    if (!m_open) {
+        report.Error = QStringLiteral("no data base");
+        return report;
+    }
+    const QString names = quoted(schema::Names);
+    const QString tests = quoted(schema::Tests);
+    const QString trials = quoted(schema::Trials);
+    const QString key = QString::fromLatin1(schema::TrialKey);
+    // Tests whose subject is missing, by test number.
+    {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT T.TEST_NUM, T.PERS_INDEX FROM %1 T WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM %2 N WHERE N.PERS_INDEX = T.PERS_INDEX) "
+                                   "ORDER BY T.TEST_NUM")
+                        .arg(tests, names))) {
+            report.Error = m_lastError = q.lastError().text();
+            return report;
+        }
+        while (q.next())
+            report.TestsLines << QString::asprintf("In test #%d nonexisting ID#%d",
+                                                   q.value(0).toInt(), q.value(1).toInt());
+    }
+    // Trials whose test is missing. First the distinct numbers, read from the
+    // index: a consistent data base stops here.
+    QList<QVariant> orphanNumbers;
+    {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral(
+                        "SELECT D.TEST_NUM FROM (SELECT DISTINCT TEST_NUM FROM %1) D WHERE NOT "
+                        "EXISTS (SELECT 1 FROM %2 T WHERE T.TEST_NUM = D.TEST_NUM)")
+                        .arg(trials, tests))) {
+            report.Error = m_lastError = q.lastError().text();
+            return report;
+        }
+        while (q.next())
+            orphanNumbers << q.value(0);
+    }
+    if (orphanNumbers.isEmpty())
+        return report;
+    // Their trials, through the index, in the order of appending.
+    struct Orphan {
+        int64_t key;
+        int testNum;
+    };
+    std::vector<Orphan> orphans;
+    {
+        QSqlQuery byNumber(connection());
+        byNumber.setForwardOnly(true);
+        byNumber.prepare(
+            QStringLiteral("SELECT %2, TEST_NUM FROM %1 WHERE TEST_NUM = ?").arg(trials, key));
+        QSqlQuery withoutNumber(connection());
+        withoutNumber.setForwardOnly(true);
+        withoutNumber.prepare(
+            QStringLiteral("SELECT %2, 0 FROM %1 WHERE TEST_NUM IS NULL").arg(trials, key));
+        for (const QVariant& n : orphanNumbers) {
+            QSqlQuery& q = n.isNull() ? withoutNumber : byNumber;
+            if (!n.isNull())
+                q.bindValue(0, n);
+            if (!q.exec()) {
+                report.Error = m_lastError = q.lastError().text();
+                return report;
+            }
+            while (q.next())
+                orphans.push_back({q.value(0).toLongLong(), q.value(1).toInt()});
+        }
+    }
+    std::sort(orphans.begin(), orphans.end(),
+              [](const Orphan& a, const Orphan& b) { return a.key < b.key; });
+    // A trial's position counts the rows appended before it. Keys grow with
+    // appending but have gaps where rows were deleted, so the rows between
+    // two orphans are counted; the trials of one test follow each other and
+    // need no count at all.
+    QSqlQuery between(connection());
+    between.setForwardOnly(true);
+    between.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ? AND %2 <= ?").arg(trials, key));
+    int64_t position = 0;
+    int64_t previous = std::numeric_limits<int64_t>::min();
+    for (const Orphan& o : orphans) {
+        if (previous != std::numeric_limits<int64_t>::min() && o.key == previous + 1) {
+            ++position;
+        } else {
+            between.bindValue(0, qlonglong(previous));
+            between.bindValue(1, qlonglong(o.key));
+            if (!between.exec() || !between.next()) {
+                report.Error = m_lastError = between.lastError().text();
+                return report;
+            }
+            position += between.value(0).toLongLong();
+            between.finish();
+        }
+        previous = o.key;
+        report.TrialsLines << QString::asprintf("In trial #%lld nonexisting test#%d",
+                                                qlonglong(position), o.testNum);
+    }
+    return report;
+}
+
+} // namespace zeltran
