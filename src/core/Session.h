@@ -63,6 +63,9 @@ struct TestRecord {
     QString TrialShown[NumPhases][MaxTrials + 1];
     QString TrialAnswer[NumPhases][MaxTrials + 1];
     std::array<uint8_t, MaxTrials> TrialOrder{};
+    // Score of each node of a phase, [phase][spoke 1..16][ring 0..10]; 0 where
+    // no trial was shown. Filled by the test modes, read by the results map.
+    uint8_t ScoreMap[NumPhases][MaxSpokes + 1][MaxRings + 1]{};
     // Nodes picked on the results map for the Local and Threshold phases.
     TGridPoint LocalCentre = NoPoint;
     TGridPoint ThreshCentre = NoPoint;

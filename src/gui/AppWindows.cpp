@@ -2,6 +2,7 @@
 
 #include "DataBase.h"
 #include "MessageBox.h"
+#include "PrintDialog.h"
 #include "Session.h"
 #include "TChoosFrm.h"
 #include "TDBLoadForm.h"
@@ -75,6 +76,7 @@ AppWindows::~AppWindows() {
 }
 
 void InstallMessageBoxPresenter() {
+    PrintDialog::setInteractive(true);
     MessageBox::setPresenter([](MessageBox::Kind kind, const QString& title, const QString& text,
                                 MessageBox::Buttons buttons) {
         QMessageBox box(QApplication::activeWindow());

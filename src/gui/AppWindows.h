@@ -24,7 +24,7 @@ private:
     std::unique_ptr<Owned> m_owned;
 };
 
-// Shows the program's messages in real message boxes.
+// Shows the program's messages in real message boxes, and the real print dialog.
 void InstallMessageBoxPresenter();
 
 } // namespace zeltran
