@@ -162,6 +162,7 @@ public:
     bool Dilated = false;
     float OptCorrection = 0;
     double TestDuration = 0; // days
+    double TestStartTime = 0; // time of day (days) at which the parameters window started the test
     int32_t newPeID = 1;
     int32_t newTest = 1;
     QString DBAlias;

@@ -78,7 +78,7 @@ QString PickStimulus(Session& s, int first, int last) {
     return result;
 }
 
-int InsertFovealTrials(Session& s, TGridPoint* points, int capacity) {
+int InsertFovealTrials(Session& s, TGridPoint* points, int capacity, bool* fovealSet) {
     const int oldCount = s.NumGridPoints;
     const int count = oldCount + 4;
     if (oldCount < 4 || count > capacity)
@@ -93,6 +93,9 @@ int InsertFovealTrials(Session& s, TGridPoint* points, int capacity) {
         out[i] = foveal[i] ? FovealPoint : points[next++];
     for (int i = 1; i <= count; ++i)
         points[i] = out[i];
+    if (fovealSet)
+        for (int i = 0; i <= capacity; ++i)
+            fovealSet[i] = i <= count && foveal[i];
     return count;
 }
 

@@ -25,7 +25,9 @@ QString PickStimulus(Session& s, int first, int last);
 // Mixes four foveal trials into a sequence of NumGridPoints points.
 // points is indexed 1..; returns the new count (NumGridPoints + 4), or 0 when
 // the result would not fit in capacity entries (the sequence is unchanged).
-int InsertFovealTrials(Session& s, TGridPoint* points, int capacity);
+// When fovealSet is given (capacity + 1 entries), entry i is set for each
+// place i given to the centre and cleared for every other place.
+int InsertFovealTrials(Session& s, TGridPoint* points, int capacity, bool* fovealSet = nullptr);
 
 int WrapSpoke(const Session& s, int i);
 float SnapToSizeStep(const Session& s, float x);

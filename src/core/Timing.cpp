@@ -3,13 +3,19 @@
 #include "PerfClock.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zeltran {
 
 int64_t WaitTicks(double seconds, int64_t frequency) {
     if (!(seconds > 0) || frequency <= 0)
         return 0;
-    return static_cast<int64_t>(std::nearbyint(seconds * double(frequency)));
+    // A nanosecond clock passes 2^31 ticks in 2.1 s, inside the longest
+    // exposure, hence 64 bits; beyond them (years) the wait is merely endless.
+    const double ticks = std::nearbyint(seconds * double(frequency));
+    if (ticks >= 9.2e18)
+        return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(ticks);
 }
 
 int64_t PreciseWaitOn(double seconds, int64_t frequency, const std::function<int64_t()>& counter) {

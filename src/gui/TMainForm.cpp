@@ -2,10 +2,12 @@
 
 #include "DataBase.h"
 #include "Forms.h"
+#include "GrayPalette.h"
 #include "MessageBox.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TVeriParam.h"
 #include "TConstsFm.h"
 #include "TDBaseForm.h"
 #include "TNamesGrid.h"
@@ -89,6 +91,7 @@ void TMainForm::createMenu() {
     Options1 = add(Help1, "Options", "Options1");
 
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Parameters1, &QAction::triggered, this, &TMainForm::Parameters1Click);
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
     connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
     connect(Consistency1, &QAction::triggered, this, &TMainForm::Consistency1Click);
@@ -169,6 +172,7 @@ void TMainForm::createControls() {
 }
 
 void TMainForm::FormCreate() {
+    CreateGrayPalette();
     for (int r = 0; r < 7; ++r) {
         auto* caption = new QTableWidgetItem(QString::fromLatin1(RowCaptions[r]));
         caption->setFlags(Qt::ItemIsEnabled);
@@ -332,6 +336,14 @@ void TMainForm::NamesListEscape() {
 
 void TMainForm::Exit1Click() { close(); }
 
+void TMainForm::Parameters1Click() {
+    // For adjusting only: no test starts from here.
+    SaveOrDiscard();
+    m_forms.VeriParam->OKBox->hide();
+    m_forms.VeriParam->exec();
+    updateDerivedState();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {
         event->accept();
@@ -361,6 +373,7 @@ void TMainForm::RunShutdown() {
     if (m_forms.Db)
         m_forms.Db->CloseDataBase();
     SaveSession(m_session);
+    FreeGrayPalette();
     m_shutDown = true;
 }
 

@@ -26,6 +26,8 @@ public:
     void RefreshSubjectForm();
     // Recomputes every derived state (enabled commands, warnings, labels).
     void updateDerivedState();
+    // Offers to store an unsaved test before it would be overwritten.
+    void SaveOrDiscard();
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
 
@@ -80,6 +82,7 @@ private slots:
     void FormShow();
     void Exit1Click();
     void OptionToggled();
+    void Parameters1Click();
     void btClearClick();
     void Save1Click();
     void ListOfNames1Click();
@@ -92,7 +95,6 @@ private:
     void FormCreate();
     void createMenu();
     void createControls();
-    void SaveOrDiscard();
     void RunShutdown();
 
     Session& m_session;

@@ -1,0 +1,36 @@
+#include "CalibrationRules.h"
+
+#include "TextFile.h"
+
+#include <QtMath>
+
+#include <cmath>
+
+namespace zeltran {
+
+double ViewingDistance(double wheelDiam, double wheelAngl) {
+    const double a = qDegreesToRadians(wheelAngl);
+    return wheelDiam * 0.5 * std::cos(a) / std::sin(a);
+}
+
+bool AcceptMeasuredDiameter(Session& s, const QString& text) {
+    const auto diam = ParseReal(text.trimmed());
+    if (!diam)
+        return false;
+    // A value that does not fit the settings file's numbers would make the
+    // next start-up fail: it counts as no number at all.
+    const float diameter = float(*diam);
+    const float distance = float(ViewingDistance(diameter, s.WheelAngl));
+    if (!std::isfinite(diameter) || !std::isfinite(distance))
+        return false;
+    s.WheelDiam = diameter;
+    s.ViewerDist = distance;
+    s.SessionChanged = true;
+    return true;
+}
+
+QString FormatDiameter(double wheelDiam) {
+    return QString::asprintf("%4.1f", wheelDiam);
+}
+
+} // namespace zeltran
