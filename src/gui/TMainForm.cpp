@@ -8,7 +8,11 @@
 #include "SessionFile.h"
 #include "SharedRoutines.h"
 #include "TVeriParam.h"
+#include "AsciiImportCommand.h"
+#include "TChoosFrm.h"
 #include "TConstsFm.h"
+#include "TDBLoadForm.h"
+#include "TViewForm.h"
 #include "TDBaseForm.h"
 #include "TNamesGrid.h"
 #include "TNamesListBox.h"
@@ -95,6 +99,10 @@ void TMainForm::createMenu() {
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
     connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
     connect(Consistency1, &QAction::triggered, this, &TMainForm::Consistency1Click);
+    connect(View1, &QAction::triggered, this, &TMainForm::View1Click);
+    connect(RetrieveTest1, &QAction::triggered, this, &TMainForm::RetrieveTest1Click);
+    connect(ExportTestInASCII1, &QAction::triggered, this, &TMainForm::ExportTestInASCII1Click);
+    connect(ImportTestInASCII1, &QAction::triggered, this, &TMainForm::ImportTestInASCII1Click);
 }
 
 void TMainForm::createControls() {
@@ -312,8 +320,10 @@ void TMainForm::Consistency1Click() {
 
 void TMainForm::NamesDBGridDblClick() {
     // A double click while an import waits for a name belongs to the import.
-    if (NamesList->showsQuery())
+    if (NamesList->showsQuery()) {
+        StoreImportedChoice(m_session, m_forms);
         return;
+    }
     SaveOrDiscard();
     NamesList->SelectSubject();
     m_session.NameChosen = true;
@@ -335,6 +345,50 @@ void TMainForm::NamesListEscape() {
 }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::View1Click() {
+    if (!m_forms.ViewForm)
+        return;
+    m_forms.ViewForm->Savethistest1->setVisible(true);
+    m_forms.ViewForm->exec();
+    RefreshSubjectForm();
+    updateDerivedState();
+}
+
+void TMainForm::RetrieveTest1Click() { RetrieveFlow(false); }
+void TMainForm::ExportTestInASCII1Click() { RetrieveFlow(true); }
+
+void TMainForm::RetrieveFlow(bool exporting) {
+    Session& s = m_session;
+    SaveOrDiscard();
+    if (AnyTrials(s))
+        return; // a store that failed keeps the test: nothing may replace it
+    if (!m_forms.DBLoadForm)
+        return;
+    // A retrieved test is not stored again.
+    if (m_forms.ViewForm)
+        m_forms.ViewForm->Savethistest1->setVisible(false);
+    m_forms.DBLoadForm->setExportMode(exporting);
+    m_forms.DBLoadForm->RunTestQuery();
+    m_forms.DBLoadForm->setExportMode(false);
+    ResetTestRecord(s);
+    RefreshSubjectForm();
+    updateDerivedState();
+    if (s.FieldSize != s.MaxEccent) {
+        s.FieldSize = s.MaxEccent;
+        s.WheelSize = s.WheelAngl;
+        if (m_forms.ChoosFrm)
+            m_forms.ChoosFrm->FormResize();
+    }
+}
+
+void TMainForm::ImportTestInASCII1Click() {
+    // The import replaces the test in memory: offer to keep it first.
+    SaveOrDiscard();
+    if (AnyTrials(m_session))
+        return;
+    ImportTestInASCII(m_session, m_forms, this);
+}
 
 void TMainForm::Parameters1Click() {
     // For adjusting only: no test starts from here.

@@ -28,6 +28,8 @@ public:
     void updateDerivedState();
     // Offers to store an unsaved test before it would be overwritten.
     void SaveOrDiscard();
+    // Retrieve (single selection) or export (several, the Export button).
+    void RetrieveFlow(bool exporting);
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
 
@@ -90,6 +92,10 @@ private slots:
     void NamesDBGridDblClick();
     void btPersClick();
     void NamesListEscape();
+    void View1Click();
+    void RetrieveTest1Click();
+    void ExportTestInASCII1Click();
+    void ImportTestInASCII1Click();
 
 private:
     void FormCreate();
