@@ -29,10 +29,15 @@ QString oneLine(QString text) {
 }
 
 // A memo written line by line; its line breaks, whatever their kind, become
-// the file's.
+// the file's. A line that reads "FieldEnd" would end the value early on
+// reading: it gets a blank after it.
 QString memoLines(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return text.split(breaks).join(LineEnd);
+    QStringList lines = text.split(breaks);
+    for (QString& l : lines)
+        if (l == QLatin1String("FieldEnd"))
+            l += QLatin1Char(' ');
+    return lines.join(LineEnd);
 }
 
 } // namespace

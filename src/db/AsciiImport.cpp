@@ -9,7 +9,6 @@
 
 #include <QStringDecoder>
 
-#include <cfloat>
 #include <cmath>
 
 namespace zeltran {
@@ -93,16 +92,18 @@ QStringList decodeLines(const QByteArray& bytes) {
         text = QString::fromLatin1(bytes); // files of older systems
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // Lines end with CR LF, LF or a lone CR, as the writer splits memos; a
+    // final line end does not start another line.
     QStringList lines;
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        QString line = text.mid(start, end - start);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        lines << line;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        lines << text.mid(start, end - start);
+        if (end + 1 < n && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n'))
+            ++end;
         start = end + 1;
     }
     return lines;
@@ -243,7 +244,7 @@ private:
         return integerOf(nextToken(what), what);
     }
     template <typename What> float toFloat(double v, const What& what) {
-        if (std::fabs(v) > double(FLT_MAX))
+        if (std::isinf(float(v)))
             refuse(QStringLiteral("%1 is out of range (%2)").arg(v).arg(QString(what)));
         return float(v);
     }
