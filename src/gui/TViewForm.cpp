@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void TViewForm::showEvent(QShowEvent* event) {
     FormShow();
     FormPaint();
     QDialog::showEvent(event);
+    // Over the retrieve window it overlaps, also without a window manager.
+    QTimer::singleShot(0, this, [this] { raise(); });
 }
 
 void TViewForm::paintEvent(QPaintEvent* event) {
@@ -100,6 +103,8 @@ void TViewForm::ShowPhaseResults(int phase) {
     map->SetPointers(8, M_PI / 8);
     map->PrepareResults(phase, NoPoint);
     if (phase < PhaseThreshold) {
+        // Over the windows it was opened from, also without a window manager.
+        QTimer::singleShot(0, map, [map] { map->raise(); });
         map->exec();
     } else {
         // Showing the map fills the information lines the table takes over.
