@@ -180,6 +180,8 @@ QList<int> TDBLoadForm::selectedRows() const {
 }
 
 void TDBLoadForm::RunTestQuery() {
+    if (m_session.DBAlias.isEmpty() || !m_forms.Db || !m_forms.Db->isOpen())
+        return;
     m_filter = TestFilter::fromSession(m_session);
     if (!reopen()) {
         MessageBox::show(QStringLiteral("Cannot read from TestsTable"), MessageBox::Kind::Error);
