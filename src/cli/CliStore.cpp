@@ -94,8 +94,8 @@ std::optional<int32_t> positiveNumber(const QString& text) {
 class Store {
 public:
     bool open(const Options& o) {
-        s.WorkDir = QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath())
-                        .absolutePath();
+        s.WorkDir =
+            QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath()).absolutePath();
         // The program's messages are the command's diagnostics; questions
         // never reach here (the commands answer them from their options).
         MessageBox::setObserver([](const MessageBox::Shown& m) {
@@ -143,7 +143,8 @@ std::optional<StoredTest> findTest(Store& st, int32_t testNum) {
 
 int runList(const QStringList& args) {
     Options o;
-    if (auto e = parseOptions(args, {"--workdir", "--last-name", "--patient-id", "--test"}, {}, 0, o))
+    if (auto e =
+            parseOptions(args, {"--workdir", "--last-name", "--patient-id", "--test"}, {}, 0, o))
         return usageError(*e);
     TestFilter filter;
     filter.LastName = o.value("--last-name").trimmed();
@@ -260,8 +261,7 @@ int runImport(const QStringList& args) {
         return 1;
     QString why;
     const std::optional<QByteArray> bytes = ReadWholeFile(file);
-    const std::optional<AsciiTest> test =
-        bytes ? ReadAsciiTest(*bytes, &why) : std::nullopt;
+    const std::optional<AsciiTest> test = bytes ? ReadAsciiTest(*bytes, &why) : std::nullopt;
     if (!test) {
         printError(CannotProcessText(file));
         if (!bytes)
@@ -296,8 +296,8 @@ int runImport(const QStringList& args) {
             for (const NameRow& r : db.Query1.Rows)
                 listed = listed || r.PersIndex == *chosenId;
             if (!listed) {
-                refusal = QStringLiteral("patient ID %1 does not bear the imported name")
-                              .arg(*chosenId);
+                refusal =
+                    QStringLiteral("patient ID %1 does not bear the imported name").arg(*chosenId);
                 return std::nullopt;
             }
         }
@@ -384,7 +384,8 @@ int runTable(const QStringList& args) {
     for (const QStringList& row : ResultsTableRows(st.s, *phase, *unit))
         out() << row.join(QLatin1Char('\t')) << '\n';
     if (*phase == PhaseGlobal)
-        for (const QString& line : ScoreText(ComputePhaseScore(st.s, *phase)).split(QLatin1Char('\n')))
+        for (const QString& line :
+             ScoreText(ComputePhaseScore(st.s, *phase)).split(QLatin1Char('\n')))
             out() << line.trimmed() << '\n';
     out().flush();
     return 0;

@@ -32,7 +32,8 @@ QString GeneralText(double value) {
         } else if (size_t(exponent) + 1 >= digits.size()) {
             out += digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
         } else {
-            out += digits.substr(0, size_t(exponent) + 1) + "." + digits.substr(size_t(exponent) + 1);
+            out +=
+                digits.substr(0, size_t(exponent) + 1) + "." + digits.substr(size_t(exponent) + 1);
         }
     } else {
         out += digits.substr(0, 1);

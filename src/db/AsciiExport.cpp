@@ -55,8 +55,17 @@ QString ScientificReal(double value) {
 
 QString TrialLine(int phase, double eccentric, double direction, double letSize, int score,
                   const QString& shown, const QString& answer) {
-    return QString::asprintf("%2d%5.1f%7.1f%6.1f%3d", phase, eccentric, direction, letSize,
-                             score) +
+    // Numbers are read as blank-separated tokens: a value that fills its
+    // field (an eccentricity of 100 or more, say) keeps a blank before it,
+    // so that it never runs into the field before.
+    const auto field = [](const char* format, auto value) {
+        QString text = QString::asprintf(format, value);
+        if (!text.startsWith(QLatin1Char(' ')))
+            text.prepend(QLatin1Char(' '));
+        return text;
+    };
+    return QString::asprintf("%2d", phase) + field("%5.1f", eccentric) + field("%7.1f", direction) +
+           field("%6.1f", letSize) + field("%3d", score) +
            oneLine(FitText(shown)).rightJustified(6) + oneLine(FitText(answer)).rightJustified(5);
 }
 
@@ -108,7 +117,8 @@ QByteArray AsciiTestText(Session& s, const StoredTest& t, const ExportName& name
         line(fieldEnd);
         line(oneLine(personal->RefPhysic));
         line(fieldEnd);
-        for (const QString* memo : {&personal->Diagnosis, &personal->Comments, &personal->PrevTests}) {
+        for (const QString* memo :
+             {&personal->Diagnosis, &personal->Comments, &personal->PrevTests}) {
             line(memoLines(*memo));
             line(fieldEnd);
         }

@@ -42,7 +42,8 @@ struct ExportName {
 QString ScientificReal(double value);
 
 // One trial line: phase (2), eccentricity (5.1), direction (7.1), letter
-// size (6.1), score (3), shown (6) and answer (5), each right-aligned.
+// size (6.1), score (3), shown (6) and answer (5), each right-aligned; a
+// number that fills its field is written with a blank before it.
 QString TrialLine(int phase, double eccentric, double direction, double letSize, int score,
                   const QString& shown, const QString& answer);
 

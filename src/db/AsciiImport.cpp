@@ -155,7 +155,8 @@ public:
                 const QString what = QStringLiteral("trial %1 of phase %2").arg(k + 1).arg(p);
                 const long long phase = integer(what);
                 if (phase != p)
-                    refuse(QStringLiteral("a line of phase %1 where %2 belongs").arg(phase).arg(what));
+                    refuse(
+                        QStringLiteral("a line of phase %1 where %2 belongs").arg(phase).arg(what));
                 AsciiTest::Trial& tr = t.Trials[p][k];
                 tr.Eccentric = toFloat(real(what), what);
                 tr.Direction = toFloat(real(what), what);
@@ -261,7 +262,9 @@ private:
     int32_t grayLine(const char* what) {
         const long long v = integer(what);
         if (v < 0 || v >= NumGrayLevels)
-            refuse(QStringLiteral("%1 is not a gray level 0 to 15 (%2)").arg(v).arg(QLatin1String(what)));
+            refuse(QStringLiteral("%1 is not a gray level 0 to 15 (%2)")
+                       .arg(v)
+                       .arg(QLatin1String(what)));
         m_in.nextLine();
         return int32_t(v);
     }

@@ -30,8 +30,8 @@ class DataBase;
 
 // One test as read from a file.
 struct AsciiTest {
-    QString FirstName; // line 2, the whole line
-    QString LastName;  // line 3, the whole line
+    QString FirstName;            // line 2, the whole line
+    QString LastName;             // line 3, the whole line
     zeltran::ImportHeader Header; // with its personal section
     struct Trial {
         float Eccentric = 0;

@@ -18,43 +18,63 @@
 namespace zeltran {
 
 const std::array<const char*, NumTestColumns> TestColumnNames = {
-    "TEST_NUM",   "FIRST_NAME", "LAST_NAME",  "PERS_INDEX", "DATE",       "TIME",
-    "GTESTDURAT", "EYE",        "DILATED",    "SIZE_ADJUS", "OPT_CORREC", "DISTANCE",
-    "FIELD_SIZE", "WHEEL_SIZE", "CONTRAST",   "DURATION",   "STIMULTYPE", "BACKGR",
-    "FOREGR",     "CONST_SIZE", "PARAFOVEAL"};
+    "TEST_NUM", "FIRST_NAME", "LAST_NAME",  "PERS_INDEX", "DATE",     "TIME",       "GTESTDURAT",
+    "EYE",      "DILATED",    "SIZE_ADJUS", "OPT_CORREC", "DISTANCE", "FIELD_SIZE", "WHEEL_SIZE",
+    "CONTRAST", "DURATION",   "STIMULTYPE", "BACKGR",     "FOREGR",   "CONST_SIZE", "PARAFOVEAL"};
 
 const std::array<const char*, NumTestColumns> TestColumnLabels = {
-    "Test#",        "First Name",        "Last Name",     "Patient ID",    "Date",
-    "Time",         "Test duration",     "Eye",           "Dilated",       "Size adjustm",
-    "Opt. correct.", "Viewing Dist",     "Field Size",    "Wag. Wheel Diam.", "Contrast",
-    "Target durat.", "Sloan, E or C",    "Background",    "Foreground",    "Const letter size",
+    "Test#",         "First Name",    "Last Name",  "Patient ID",       "Date",
+    "Time",          "Test duration", "Eye",        "Dilated",          "Size adjustm",
+    "Opt. correct.", "Viewing Dist",  "Field Size", "Wag. Wheel Diam.", "Contrast",
+    "Target durat.", "Sloan, E or C", "Background", "Foreground",       "Const letter size",
     "Parafoveal"};
 
 QString TestCellText(const StoredTest& t, int column) {
     switch (column) {
-    case ColTestNum: return QString::number(t.TestNum);
-    case ColFirstName: return t.FirstName;
-    case ColLastName: return t.LastName;
-    case ColPersIndex: return QString::number(t.PersIndex);
+    case ColTestNum:
+        return QString::number(t.TestNum);
+    case ColFirstName:
+        return t.FirstName;
+    case ColLastName:
+        return t.LastName;
+    case ColPersIndex:
+        return QString::number(t.PersIndex);
     case ColDate:
         return t.Date.isValid() ? t.Date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    case ColTime: return t.Time;
-    case ColDuration: return t.Duration;
-    case ColEye: return t.Eye;
-    case ColDilated: return t.Dilated;
-    case ColSizeAdjus: return GeneralText(t.SizeAdjus);
-    case ColOptCorrec: return GeneralText(t.OptCorrec);
-    case ColDistance: return GeneralText(t.Distance);
-    case ColFieldSize: return GeneralText(t.FieldSize);
-    case ColWheelSize: return GeneralText(t.WheelSize);
-    case ColContrast: return GeneralText(t.Contrast);
-    case ColStimDuration: return GeneralText(t.StimDuration);
-    case ColStimulType: return t.StimulType;
-    case ColBackgr: return QString::number(t.Backgr);
-    case ColForegr: return QString::number(t.Foregr);
-    case ColConstSize: return t.ConstSize;
-    case ColParafoveal: return t.Parafoveal;
-    default: return {};
+    case ColTime:
+        return t.Time;
+    case ColDuration:
+        return t.Duration;
+    case ColEye:
+        return t.Eye;
+    case ColDilated:
+        return t.Dilated;
+    case ColSizeAdjus:
+        return GeneralText(t.SizeAdjus);
+    case ColOptCorrec:
+        return GeneralText(t.OptCorrec);
+    case ColDistance:
+        return GeneralText(t.Distance);
+    case ColFieldSize:
+        return GeneralText(t.FieldSize);
+    case ColWheelSize:
+        return GeneralText(t.WheelSize);
+    case ColContrast:
+        return GeneralText(t.Contrast);
+    case ColStimDuration:
+        return GeneralText(t.StimDuration);
+    case ColStimulType:
+        return t.StimulType;
+    case ColBackgr:
+        return QString::number(t.Backgr);
+    case ColForegr:
+        return QString::number(t.Foregr);
+    case ColConstSize:
+        return t.ConstSize;
+    case ColParafoveal:
+        return t.Parafoveal;
+    default:
+        return {};
     }
 }
 
@@ -124,7 +144,9 @@ std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter
     std::array<int, NumTestColumns> at{};
     for (int c = 0; c < NumTestColumns; ++c)
         at[c] = r.indexOf(QString::fromLatin1(TestColumnNames[c]));
-    const auto value = [&](int column) { return at[column] >= 0 ? q.value(at[column]) : QVariant(); };
+    const auto value = [&](int column) {
+        return at[column] >= 0 ? q.value(at[column]) : QVariant();
+    };
     QList<StoredTest> out;
     while (q.next()) {
         StoredTest t;
@@ -194,8 +216,9 @@ Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
     // The order of storing: the append-order key.
-    if (!q.prepare(QStringLiteral("Select * From \"TRIALS\" Where \nTEST_NUM = :TestNum\nORDER BY %1")
-                       .arg(QString::fromLatin1(schema::TrialKey))))
+    if (!q.prepare(
+            QStringLiteral("Select * From \"TRIALS\" Where \nTEST_NUM = :TestNum\nORDER BY %1")
+                .arg(QString::fromLatin1(schema::TrialKey))))
         return cannotRead();
     q.bindValue(QStringLiteral(":TestNum"), testNum);
     if (!q.exec())

@@ -52,9 +52,26 @@ struct StoredTest {
 // The retrieve grid's columns, in its order (also the order of lines 1 to 21
 // of an ASCII test file).
 enum TestColumn : int {
-    ColTestNum, ColFirstName, ColLastName, ColPersIndex, ColDate, ColTime, ColDuration,
-    ColEye, ColDilated, ColSizeAdjus, ColOptCorrec, ColDistance, ColFieldSize, ColWheelSize,
-    ColContrast, ColStimDuration, ColStimulType, ColBackgr, ColForegr, ColConstSize,
+    ColTestNum,
+    ColFirstName,
+    ColLastName,
+    ColPersIndex,
+    ColDate,
+    ColTime,
+    ColDuration,
+    ColEye,
+    ColDilated,
+    ColSizeAdjus,
+    ColOptCorrec,
+    ColDistance,
+    ColFieldSize,
+    ColWheelSize,
+    ColContrast,
+    ColStimDuration,
+    ColStimulType,
+    ColBackgr,
+    ColForegr,
+    ColConstSize,
     ColParafoveal,
     NumTestColumns
 };

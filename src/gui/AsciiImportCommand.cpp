@@ -14,8 +14,9 @@
 namespace zeltran {
 
 void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
-    const QString path = FileDialog::getOpenFileName(
-        parent, QStringLiteral("Load a file with a test in ASCII"), QStringLiteral("Text file|*.*"));
+    const QString path =
+        FileDialog::getOpenFileName(parent, QStringLiteral("Load a file with a test in ASCII"),
+                                    QStringLiteral("Text file|*.*"));
     if (path.isEmpty())
         return;
     const std::optional<QByteArray> bytes = ReadWholeFile(path);

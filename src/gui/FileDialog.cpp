@@ -59,12 +59,24 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& title, const
 QString FileDialog::getSaveFileName(QWidget* parent, const QString& title, const QString& filter) {
     return chooseFile(parent, title, filter, true);
 }
-void FileDialog::setInteractive(bool on) { files().interactive = on; }
-void FileDialog::setNextFile(const QString& path) { files().queued.append(path); }
-void FileDialog::setNextCancel() { files().queued.append(std::nullopt); }
-void FileDialog::clearAnswers() { files().queued.clear(); }
-const QStringList& FileDialog::history() { return files().history; }
-void FileDialog::clearHistory() { files().history.clear(); }
+void FileDialog::setInteractive(bool on) {
+    files().interactive = on;
+}
+void FileDialog::setNextFile(const QString& path) {
+    files().queued.append(path);
+}
+void FileDialog::setNextCancel() {
+    files().queued.append(std::nullopt);
+}
+void FileDialog::clearAnswers() {
+    files().queued.clear();
+}
+const QStringList& FileDialog::history() {
+    return files().history;
+}
+void FileDialog::clearHistory() {
+    files().history.clear();
+}
 
 bool InputBox::ask(QWidget* parent, const QString& title, const QString& prompt, QString* text) {
     Queue& q = inputs();
@@ -86,11 +98,23 @@ bool InputBox::ask(QWidget* parent, const QString& title, const QString& prompt,
     *text = box.textValue();
     return true;
 }
-void InputBox::setInteractive(bool on) { inputs().interactive = on; }
-void InputBox::setNextText(const QString& text) { inputs().queued.append(text); }
-void InputBox::setNextCancel() { inputs().queued.append(std::nullopt); }
-void InputBox::clearAnswers() { inputs().queued.clear(); }
-const QStringList& InputBox::history() { return inputs().history; }
-void InputBox::clearHistory() { inputs().history.clear(); }
+void InputBox::setInteractive(bool on) {
+    inputs().interactive = on;
+}
+void InputBox::setNextText(const QString& text) {
+    inputs().queued.append(text);
+}
+void InputBox::setNextCancel() {
+    inputs().queued.append(std::nullopt);
+}
+void InputBox::clearAnswers() {
+    inputs().queued.clear();
+}
+const QStringList& InputBox::history() {
+    return inputs().history;
+}
+void InputBox::clearHistory() {
+    inputs().history.clear();
+}
 
 } // namespace zeltran

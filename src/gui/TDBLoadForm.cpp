@@ -166,8 +166,8 @@ void TDBLoadForm::setCurrentRow(int row) {
     if (row < 0 || row >= m_rows.size())
         return;
     const QModelIndex idx = m_model->index(row, 0);
-    TestQGrid->selectionModel()->setCurrentIndex(
-        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TestQGrid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     TestQGrid->scrollTo(idx);
 }
 
@@ -315,9 +315,9 @@ void TDBLoadForm::TestQGridKeyDown() {
         MessageBox::show(QStringLiteral("Cannot read from TestsTable"), MessageBox::Kind::Error);
         return;
     }
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [remembered](const StoredTest& t) {
-        return t.TestNum == remembered;
-    });
+    const auto found =
+        std::find_if(m_rows.begin(), m_rows.end(),
+                     [remembered](const StoredTest& t) { return t.TestNum == remembered; });
     if (found == m_rows.end()) {
         MessageBox::show(QStringLiteral("Cannot locate in Query"), MessageBox::Kind::Warning);
         setCurrentRow(0);
@@ -354,8 +354,9 @@ void TDBLoadForm::btExportClick() {
         TestQGrid->selectionModel()->setCurrentIndex(m_model->index(rows[i], 0),
                                                      QItemSelectionModel::NoUpdate);
         // A test whose trials could not all be read is not written short.
-        const bool ok = LoadTest() && m_forms.Db &&
-                        WriteAsciiTest(*m_forms.Db, m_session, m_rows[rows[i]], name, files[i]).ok();
+        const bool ok =
+            LoadTest() && m_forms.Db &&
+            WriteAsciiTest(*m_forms.Db, m_session, m_rows[rows[i]], name, files[i]).ok();
         if (!ok)
             MessageBox::show(QStringLiteral("Cannot write to ") + chosen, MessageBox::Kind::Error);
     }

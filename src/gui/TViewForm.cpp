@@ -115,11 +115,21 @@ void TViewForm::ShowPhaseResults(int phase) {
     update();
 }
 
-void TViewForm::Manual1Click() { ShowPhaseResults(PhaseManual); }
-void TViewForm::Global1Click() { ShowPhaseResults(PhaseGlobal); }
-void TViewForm::Local1Click() { ShowPhaseResults(PhaseLocal); }
-void TViewForm::Thresholding1Click() { ShowPhaseResults(PhaseThreshold); }
-void TViewForm::Bywords1Click() { ShowPhaseResults(PhaseWords); }
+void TViewForm::Manual1Click() {
+    ShowPhaseResults(PhaseManual);
+}
+void TViewForm::Global1Click() {
+    ShowPhaseResults(PhaseGlobal);
+}
+void TViewForm::Local1Click() {
+    ShowPhaseResults(PhaseLocal);
+}
+void TViewForm::Thresholding1Click() {
+    ShowPhaseResults(PhaseThreshold);
+}
+void TViewForm::Bywords1Click() {
+    ShowPhaseResults(PhaseWords);
+}
 
 void TViewForm::Savethistest1Click() {
     if (m_forms.Db)

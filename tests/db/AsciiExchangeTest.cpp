@@ -116,8 +116,8 @@ void expectSameLines(const QStringList& actual, const QStringList& expected) {
         EXPECT_EQ(a.size(), e.size()) << "line " << i + 1 << ": \"" << qPrintable(a) << "\"";
         for (int c = 0; c < std::min(a.size(), e.size()); ++c)
             if (a[c] != e[c]) {
-                ADD_FAILURE() << "line " << i + 1 << " column " << c + 1 << ": \""
-                              << qPrintable(a) << "\" where \"" << qPrintable(e) << "\"";
+                ADD_FAILURE() << "line " << i + 1 << " column " << c + 1 << ": \"" << qPrintable(a)
+                              << "\" where \"" << qPrintable(e) << "\"";
                 break;
             }
     }
@@ -136,8 +136,9 @@ protected:
     }
 
     void addName(const QString& last, const QString& first, int pers) {
-        exec(*db, QStringLiteral("INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) "
-                                 "VALUES (?, ?, ?)"),
+        exec(*db,
+             QStringLiteral("INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) "
+                            "VALUES (?, ?, ?)"),
              {last, first, pers});
     }
     void addTest(int testNum, int pers, const QString& eye = QStringLiteral("L")) {
@@ -221,10 +222,13 @@ TEST(ExportFormat, ScientificRealsAndTrialLines) {
         EXPECT_EQ(ScientificReal(r.value), QString::fromLatin1(r.text)) << r.value;
         EXPECT_EQ(ScientificReal(r.value).size(), 23);
     }
-    // A value that outgrows its field pushes the line on, never cuts it.
-    EXPECT_EQ(TrialLine(4, 123.3, -12.0, 12345.6, 2, QStringLiteral("WORDS"),
-                        QStringLiteral("WORLD")),
-              QStringLiteral(" 4123.3  -12.012345.6  2 WORDSWORLD"));
+    // A value that fills or outgrows its field pushes the line on, never
+    // cuts it, and keeps a blank before it so that it reads back alone.
+    EXPECT_EQ(
+        TrialLine(4, 123.3, -12.0, 12345.6, 2, QStringLiteral("WORDS"), QStringLiteral("WORLD")),
+        QStringLiteral(" 4 123.3  -12.0 12345.6  2 WORDSWORLD"));
+    EXPECT_EQ(TrialLine(1, -10, 99999, 999.9, 0, QStringLiteral("K"), QStringLiteral("/")),
+              QStringLiteral(" 1 -10.0 99999.0 999.9  0     K    /"));
 }
 
 TEST(ExportFormat, FileNamesDropTheExtension) {
@@ -277,9 +281,9 @@ TEST_F(AsciiExchange, QueryListsTestsOfExistingSubjectsByNumber) {
             c << TestCellText(t, i);
         return c;
     }();
-    EXPECT_EQ(cells, (QStringList{"9", "Anna", "Smith", "1", "01/01/2000", "14:03:27", "5:23", "L",
-                                  "N", "1.5", "-1.25", "57.3", "8", "9", "0", "0.25", "S", "15",
-                                  "0", "N", "Y"}));
+    EXPECT_EQ(cells, (QStringList{"9", "Anna", "Smith", "1",     "01/01/2000", "14:03:27", "5:23",
+                                  "L", "N",    "1.5",   "-1.25", "57.3",       "8",        "9",
+                                  "0", "0.25", "S",     "15",    "0",          "N",        "Y"}));
     EXPECT_EQ(QString::fromLatin1(TestColumnLabels[ColWheelSize]),
               QStringLiteral("Wag. Wheel Diam."));
 }
@@ -354,9 +358,8 @@ TEST_F(AsciiExchange, EyeAndTypeLettersOutsideTheirSets) {
         const char* letter;
         const char* eye;
         int type;
-    } cases[] = {{"L", "Left", 0}, {"R", "Right", 0}, {"B", "Binocular", 0},
-                 {"X", "", 0},     {"", "", 0},        {"E", "", 1},
-                 {"C", "", 2},     {"S", "", 0}};
+    } cases[] = {{"L", "Left", 0}, {"R", "Right", 0}, {"B", "Binocular", 0}, {"X", "", 0},
+                 {"", "", 0},      {"E", "", 1},      {"C", "", 2},          {"S", "", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(EyeNameOf(QString::fromLatin1(c.letter)), QString::fromLatin1(c.eye)) << c.letter;
         EXPECT_EQ(StimTypeOf(QString::fromLatin1(c.letter)), c.type) << c.letter;
@@ -416,7 +419,8 @@ TEST_F(AsciiExchange, ExportImportExportGivesTheSameFileButForTheTestNumber) {
     const QByteArray first = exportTest(*db, s, 7);
 
     // Another, empty data base beside it.
-    writeFile(dir(), QStringLiteral("Aliases.ini"), "Vision=Vision.sqlite\r\nOther=Other.sqlite\r\n");
+    writeFile(dir(), QStringLiteral("Aliases.ini"),
+              "Vision=Vision.sqlite\r\nOther=Other.sqlite\r\n");
     Session s2;
     initSession(s2);
     s2.DBAlias = QStringLiteral("Other");
@@ -595,11 +599,11 @@ TEST_F(AsciiExchange, RefusedFilesLeaveTheDataBaseAndTheSessionAsTheyWere) {
     } cases[] = {
         {"empty", QByteArray()},
         {"ends in the header", good.mid(0, 12).join(QStringLiteral("\r\n")).toUtf8()},
-        {"ends before its last trial line",
-         good.mid(0, 29).join(QStringLiteral("\r\n")).toUtf8()},
+        {"ends before its last trial line", good.mid(0, 29).join(QStringLiteral("\r\n")).toUtf8()},
         {"a count above 64", with(21, QStringLiteral("  65   5   0   1   0"))},
         {"a negative count", with(21, QStringLiteral("  -1   5   0   1   0"))},
-        {"a trial of another phase", with(23, QStringLiteral(" 1 12.5  337.5  10.3  2 HOUSEHOUSE"))},
+        {"a trial of another phase",
+         with(23, QStringLiteral(" 1 12.5  337.5  10.3  2 HOUSEHOUSE"))},
         {"a comma for a point", with(9, QStringLiteral("1,5"))},
         {"a word for a number", with(11, QStringLiteral("far"))},
         {"not a finite number", with(11, QStringLiteral("inf"))},
@@ -607,7 +611,8 @@ TEST_F(AsciiExchange, RefusedFilesLeaveTheDataBaseAndTheSessionAsTheyWere) {
         {"a fraction for a whole number", with(17, QStringLiteral("15.0"))},
         {"a gray level above 15", with(18, QStringLiteral("16"))},
         {"not a date", with(4, QStringLiteral("1e9"))},
-        {"a score that is not whole", with(24, QStringLiteral(" 1  0.0    0.0   0.4 2.5     N    N"))},
+        {"a score that is not whole",
+         with(24, QStringLiteral(" 1  0.0    0.0   0.4 2.5     N    N"))},
     };
     s.FirstName = QStringLiteral("Kept");
     s.LastName = QStringLiteral("Kept");

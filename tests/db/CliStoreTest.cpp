@@ -127,8 +127,9 @@ TEST_F(Cli, ImportAnswersItsQuestionsFromOptions) {
     ASSERT_EQ(l.size(), 3);
     EXPECT_TRUE(l[0].startsWith("Test#\tFirst Name\tLast Name\tPatient ID\tDate\tTime\t"));
     EXPECT_EQ(l[0].split('\t').size(), 21);
-    EXPECT_EQ(l[1], QStringLiteral("3\tAnna\tSmith\t2\t01/01/2000\t14:03:27\t5:23\tR\tY\t1\t0\t57.3\t"
-                                   "8\t9\t0\t0.25\tS\t15\t0\tN\tN"));
+    EXPECT_EQ(l[1],
+              QStringLiteral("3\tAnna\tSmith\t2\t01/01/2000\t14:03:27\t5:23\tR\tY\t1\t0\t57.3\t"
+                             "8\t9\t0\t0.25\tS\t15\t0\tN\tN"));
     EXPECT_TRUE(l[2].startsWith("4\tAnna\tSmith\t2\t"));
 
     // A file that is not a test file.
@@ -143,12 +144,11 @@ TEST_F(Cli, TableExportAndConsistency) {
     ASSERT_EQ(run({"import", anna, "--insert-name"}).code, 0);
     CliRun r = run({"table", "--test", "1", "--phase", "global", "--unit", "fraction"});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
-    EXPECT_EQ(lines(r.out), (QStringList{"Ecc\tAngle\tShown\tAnswer\tScore\tFractions",
-                                         "0.0\t0.0\tD\tO\t0.5\t20/48",
-                                         "2.0\t45.0\tC\t/\t0.0\t20/120",
-                                         "4.0\t90.0\tK\tK\t1.0\t20/120",
-                                         "Score: 8.0/18 (without fovea 4.0/10)",
-                                         "Linear: 1.5/3 (without fovea 1.0/2)"}));
+    EXPECT_EQ(lines(r.out),
+              (QStringList{"Ecc\tAngle\tShown\tAnswer\tScore\tFractions",
+                           "0.0\t0.0\tD\tO\t0.5\t20/48", "2.0\t45.0\tC\t/\t0.0\t20/120",
+                           "4.0\t90.0\tK\tK\t1.0\t20/120", "Score: 8.0/18 (without fovea 4.0/10)",
+                           "Linear: 1.5/3 (without fovea 1.0/2)"}));
     r = run({"table", "--test", "1", "--phase", "1"});
     EXPECT_EQ(lines(r.out).value(1), QStringLiteral("0.0\t0.0\tD\tO\t0.5\t2.0"));
     EXPECT_EQ(run({"table", "--test", "7", "--phase", "1"}).code, 1);
@@ -182,8 +182,8 @@ TEST_F(Cli, TableExportAndConsistency) {
         "SHOWNIMAGE, ANSWER) VALUES (8, 1, 1, 1, 1, 2, 'K', 'K')");
     r = run({"consistency"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(lines(r.out), (QStringList{"In test #1 nonexisting ID#1",
-                                         "In trial #4 nonexisting test#8"}));
+    EXPECT_EQ(lines(r.out),
+              (QStringList{"In test #1 nonexisting ID#1", "In trial #4 nonexisting test#8"}));
     EXPECT_TRUE(r.err.contains("Data base is not consistent"));
     // The list lists tests of existing subjects only.
     EXPECT_EQ(run({"list"}).code, 1);

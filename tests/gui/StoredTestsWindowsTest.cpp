@@ -222,7 +222,12 @@ TEST_F(StoredTestsWindows, SeveralPhasesOpenTheViewWindow) {
         EXPECT_FALSE(view->Bywords1->isEnabled());
 
         QWidget* seenMap = nullptr;
-        whenModal([&](QWidget* m) { seenMap = m; m->close(); }, view);
+        whenModal(
+            [&](QWidget* m) {
+                seenMap = m;
+                m->close();
+            },
+            view);
         view->Manual1->trigger();
         EXPECT_EQ(seenMap, f->ChoosFrm);
         EXPECT_TRUE(s.ManualMode);
@@ -230,7 +235,12 @@ TEST_F(StoredTestsWindows, SeveralPhasesOpenTheViewWindow) {
 
         f->ChoosFrm->rbSubj->setChecked(true);
         seenMap = nullptr;
-        whenModal([&](QWidget* m) { seenMap = m; m->close(); }, view);
+        whenModal(
+            [&](QWidget* m) {
+                seenMap = m;
+                m->close();
+            },
+            view);
         view->Global1->trigger();
         EXPECT_EQ(seenMap, f->ChoosFrm);
         EXPECT_FALSE(s.ManualMode);
@@ -264,8 +274,7 @@ TEST_F(StoredTestsWindows, ViewWindowFollowsTheTestInMemoryAndSavesIt) {
     view->show();
     QApplication::processEvents();
     EXPECT_EQ(view->frameGeometry().left(), f->DBLoadForm->frameGeometry().left() + 10);
-    EXPECT_EQ(view->frameGeometry().top(),
-              std::max(0, 400 - view->frameGeometry().height() + 10));
+    EXPECT_EQ(view->frameGeometry().top(), std::max(0, 400 - view->frameGeometry().height() + 10));
     view->repaint();
     EXPECT_FALSE(view->Manual1->isEnabled());
     EXPECT_TRUE(view->Global1->isEnabled());
@@ -376,12 +385,12 @@ TEST_F(StoredTestsWindows, ExportWritesTheSelectedTestsAsNumberedFiles) {
         load->btExport->click();
         EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Nothing selected"));
         // The first and the last, hidden under a comment.
-        load->TestQGrid->selectionModel()->select(
-            load->TestQGrid->model()->index(0, 0),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        load->TestQGrid->selectionModel()->select(
-            load->TestQGrid->model()->index(2, 0),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        load->TestQGrid->selectionModel()->select(load->TestQGrid->model()->index(0, 0),
+                                                  QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+        load->TestQGrid->selectionModel()->select(load->TestQGrid->model()->index(2, 0),
+                                                  QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
         FileDialog::setNextFile(chosen);
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
         InputBox::setNextText(QStringLiteral("Study A"));
@@ -466,12 +475,12 @@ TEST_F(StoredTestsWindows, ImportOffersToSaveAndLetsTheExaminerPickTheName) {
     QTest::mouseDClick(list->NamesDBGrid->viewport(), Qt::LeftButton, {},
                        list->NamesDBGrid->visualRect(second).center());
     QApplication::processEvents();
-    EXPECT_EQ(count(QStringLiteral("SELECT PERS_INDEX FROM \"TESTS\" WHERE TEST_NUM = %1")
-                        .arg(next + 1)),
-              twin);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\" WHERE TEST_NUM = %1")
-                        .arg(next + 1)),
-              5);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT PERS_INDEX FROM \"TESTS\" WHERE TEST_NUM = %1").arg(next + 1)),
+        twin);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\" WHERE TEST_NUM = %1").arg(next + 1)),
+        5);
     EXPECT_FALSE(AnyTrials(s));
     EXPECT_FALSE(list->isVisible());
     EXPECT_FALSE(list->showsQuery());
