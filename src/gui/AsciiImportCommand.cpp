@@ -11,6 +11,8 @@
 #include "TNamesListBox.h"
 #include "TextFile.h"
 
+#include <cstdint>
+
 namespace zeltran {
 
 void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
@@ -49,6 +51,17 @@ void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
                                         "name)\n\rcorresponding to the imported test"));
         break;
     }
+}
+
+void StoreWaitingImport(Session& s, Forms& forms) {
+    if (!forms.Db)
+        return;
+    const QString lastName = s.LastName;
+    const int32_t persIndex = s.PersIndex;
+    s.PersIndex = 0;
+    forms.Db->StoreImportedTest();
+    s.LastName = lastName;
+    s.PersIndex = persIndex;
 }
 
 void StoreImportedChoice(Session& s, Forms& forms) {

@@ -16,7 +16,13 @@ struct Forms;
 void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent);
 
 // The double click on the names list while it shows the subjects of an
-// imported name: stores the waiting test under the row chosen.
+// imported name: stores the waiting test under the row chosen, which
+// becomes the front panel's subject.
 void StoreImportedChoice(Session& s, Forms& forms);
+
+// "Save it?" answered Yes for an import still waiting for its name: stores
+// it under the row highlighted in the list, with the file's header; the
+// front panel's subject stays as it was.
+void StoreWaitingImport(Session& s, Forms& forms);
 
 } // namespace zeltran

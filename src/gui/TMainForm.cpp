@@ -414,10 +414,21 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::SaveOrDiscard() {
     if (!AnyTrials(m_session))
         return;
-    if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) && m_forms.Db)
-        m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
-    else
+    // An import waiting for its name holds the header of its file, not of
+    // the session: it is stored as the import stores it.
+    const bool importWaiting = NamesList->showsQuery();
+    if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) && m_forms.Db) {
+        if (importWaiting)
+            StoreWaitingImport(m_session, m_forms);
+        else
+            m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
+    } else {
         ResetTestRecord(m_session);
+    }
+    if (importWaiting && !AnyTrials(m_session)) {
+        NamesList->showNames();
+        DBGridBox->hide();
+    }
 }
 
 void TMainForm::RunShutdown() {

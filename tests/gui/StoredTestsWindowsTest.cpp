@@ -135,6 +135,16 @@ protected:
         EXPECT_TRUE(q.exec(sql));
         return q.next() ? q.value(0).toInt() : -1;
     }
+    // Writes a stored test as an ASCII test file; the record is left empty.
+    QString writeTestFile(int32_t testNum, const QString& name) {
+        const StoredTest stored = QueryStoredTests(*f->Db, {QString(), 0, testNum})->first();
+        LoadStoredTest(s, stored);
+        EXPECT_TRUE(LoadTrials(*f->Db, s, testNum).ok());
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(WriteAsciiTest(*f->Db, s, stored, {}, file).ok());
+        ResetTestRecord(s);
+        return file;
+    }
     void filter(const QString& last, int32_t pers = 0, int32_t test = 0) {
         s.LastName = last;
         s.PersIndex = pers;
@@ -426,13 +436,7 @@ TEST_F(StoredTestsWindows, ImportOffersToSaveAndLetsTheExaminerPickTheName) {
     const int32_t p = addSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
     const int32_t t = storeTest(p, {{PhaseGlobal, 5}});
     const int32_t twin = addSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
-    // The test as a file.
-    const StoredTest stored = QueryStoredTests(*f->Db, {QString(), 0, t})->first();
-    LoadStoredTest(s, stored);
-    ASSERT_TRUE(LoadTrials(*f->Db, s, t).ok());
-    const QString file = dir.filePath(QStringLiteral("anna.txt"));
-    ASSERT_TRUE(WriteAsciiTest(*f->Db, s, stored, {}, file).ok());
-    ResetTestRecord(s);
+    const QString file = writeTestFile(t, QStringLiteral("anna.txt"));
 
     f->MainForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f->MainForm));
@@ -502,4 +506,51 @@ TEST_F(StoredTestsWindows, ARefusedFileChangesNothing) {
     FileDialog::setNextCancel();
     f->MainForm->ImportTestInASCII1->trigger();
     EXPECT_TRUE(MessageBox::texts().isEmpty());
+}
+
+TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
+    const int32_t p = addSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
+    const int32_t t = storeTest(p, {{PhaseGlobal, 5}}); // optical correction -1.5
+    const int32_t twin = addSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
+    const QString file = writeTestFile(t, QStringLiteral("anna.txt"));
+    const int32_t other = addSubject(QStringLiteral("Jones"), QStringLiteral("Bob"));
+    f->MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->MainForm));
+    QApplication::processEvents();
+
+    FileDialog::setNextFile(file);
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->MainForm->ImportTestInASCII1->trigger();
+    TNamesListBox* list = f->MainForm->NamesList;
+    ASSERT_TRUE(list->showsQuery());
+    list->NamesDBGrid->setCurrentIndex(list->NamesDBGrid->model()->index(1, 0));
+
+    // The examiner turns to another subject and another command instead.
+    s.PersIndex = other;
+    s.LastName = QStringLiteral("Jones");
+    s.OptCorrection = 2;
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    filter(QStringLiteral("Nobody"));
+    s.PersIndex = other;
+    f->MainForm->RetrieveTest1->trigger();
+    EXPECT_EQ(MessageBox::texts().value(0),
+              QStringLiteral("Last data not saved and will be lost. Save it?"));
+    // Stored as the import stores it: under the name highlighted, with the
+    // header of its file, not under the front panel's subject.
+    const int32_t stored = t + 1;
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT PERS_INDEX FROM \"TESTS\" WHERE TEST_NUM = %1").arg(stored)),
+        twin);
+    QSqlQuery q(f->Db->connection());
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT OPT_CORREC FROM \"TESTS\" WHERE TEST_NUM = %1").arg(stored)));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), -1.5);
+    EXPECT_EQ(s.PersIndex, other);
+    EXPECT_FALSE(list->showsQuery());
+    EXPECT_FALSE(list->isVisible());
+    f->MainForm->hide();
 }
