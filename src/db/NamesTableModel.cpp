@@ -100,10 +100,7 @@ QString NamesTableModel::lastNameAt(int row) const {
     return record(row).value(LastNameColumn).toString();
 }
 
-bool NamesTableModel::post() {
-    if (!isDirty())
-        return true;
-    BusyScope busy(m_busy);
+QList<int32_t> NamesTableModel::NamesTableAfterPost() {
     QList<int32_t> erased;
     for (int r = rowCount() - 1; r >= 0; --r) {
         if (!isRowDirty(r))
@@ -127,6 +124,14 @@ bool NamesTableModel::post() {
                             MessageBox::Kind::Question) == MessageBox::Answer::Ok)
             erased << p;
     }
+    return erased;
+}
+
+bool NamesTableModel::post() {
+    if (!isDirty())
+        return true;
+    BusyScope busy(m_busy);
+    const QList<int32_t> erased = NamesTableAfterPost();
     if (isDirty() && !submitAll()) {
         MessageBox::show(QStringLiteral("Cannot write to NamesTable"), MessageBox::Kind::Error);
         return false;

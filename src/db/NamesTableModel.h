@@ -67,6 +67,11 @@ protected:
     bool deleteRowFromTable(int row) override;
 
 private:
+    // The after-post rule, applied to the pending rows as they are posted:
+    // rows without a last name are dropped; returns the existing subjects
+    // the examiner agreed to delete.
+    QList<int32_t> NamesTableAfterPost();
+
     DataBase& m_db;
     Session& m_session;
     bool m_busy = false;      // inside post(): changes of NAMES are ours
