@@ -1,6 +1,7 @@
 // Start-up and shutdown of the program.
 
 #include "AppWindows.h"
+#include "Demo.h"
 #include "InstanceLock.h"
 #include "MessageBox.h"
 #include "PerfClock.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <QTimer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,12 +29,18 @@ using namespace zeltran;
 namespace {
 
 void printUsage() {
-    std::printf("Usage: zeltran [--workdir DIR] [--help] [--version]\n"
+    std::printf("Usage: zeltran [--workdir DIR] [--demo [--observer KEY=VALUE,...] [--seed N]]\n"
+                "               [--help] [--version]\n"
                 "\n"
                 "A computerised test of central vision.\n"
                 "\n"
                 "  --workdir DIR  working folder with Session.ini, Stimuli.ini, the grid files,\n"
                 "                 Help/ and the data bases (default: the current folder)\n"
+                "  --demo         a demo subject takes a whole test of all four phases: a\n"
+                "                 simulated subject answers the prompts; nothing is stored\n"
+                "                 unless you save\n"
+                "  --observer L   the demo subject (keys as for zeltran-cli simulate)\n"
+                "  --seed N       seeds the demo subject (default 1)\n"
                 "  --help         show this text\n"
                 "  --version      show the version\n");
 }
@@ -62,6 +71,8 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
     QString workDir;
+    bool demo = false;
+    DemoOptions demoOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printUsage();
@@ -73,6 +84,20 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--workdir") == 0 && i + 1 < argc) {
             workDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--demo") == 0) {
+            demo = true;
+        } else if (std::strcmp(argv[i], "--observer") == 0 && i + 1 < argc) {
+            if (Status st = ParseObserverParams(QString::fromLocal8Bit(argv[++i]), demoOptions.subject); !st) {
+                std::fprintf(stderr, "zeltran: %s\n", qPrintable(st.message()));
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            bool ok = false;
+            demoOptions.seed = QString::fromLocal8Bit(argv[++i]).toUInt(&ok);
+            if (!ok) {
+                std::fprintf(stderr, "zeltran: the seed must be a whole number\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "zeltran: unknown argument '%s'\n", argv[i]);
             printUsage();
@@ -134,7 +159,20 @@ int main(int argc, char** argv) {
             std::signal(SIGTERM, onSignal);
             std::signal(SIGINT, onSignal);
         }
+        DemoCalibration demoCalibration;
+        if (demo) {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect g = screen->geometry();
+            const double dpi = screen->physicalDotsPerInch();
+            demoCalibration = PrepareDemoSession(session, g.width(), g.height(), dpi > 0 ? 25.4 / dpi : 0.25);
+        }
         mainForm->show();
+        if (demo) {
+            Forms& forms = windows.forms;
+            QTimer::singleShot(300, mainForm, [&session, &forms, &demoOptions, &demoCalibration] {
+                RunDemo(session, forms, demoOptions, demoCalibration);
+            });
+        }
         result = QApplication::exec();
     }
     // 7. The marker goes with the process (also on the early returns above).

@@ -194,13 +194,16 @@ void TrialEngine::ShowManualResults() { ShowMap(PhaseManual, NoPoint); }
 
 void TrialEngine::ShowCurrentResults() { ShowMap(Map.CurrentPhase, NoPoint); }
 
-void TrialEngine::SaveOrDiscard() {
+bool TrialEngine::SaveOrDiscard() {
     if (!AnyTrials(m_s))
-        return;
-    if (MessageBox::askYesNo(QString::fromLatin1(SaveQuestion)) && storeTest)
-        storeTest();
-    else
-        ResetTestRecord(m_s);
+        return true;
+    if (MessageBox::askYesNo(QString::fromLatin1(SaveQuestion))) {
+        if (storeTest)
+            storeTest();
+        return !AnyTrials(m_s);
+    }
+    ResetTestRecord(m_s);
+    return true;
 }
 
 void TrialEngine::Repaint() {
@@ -209,8 +212,9 @@ void TrialEngine::Repaint() {
 }
 
 void TrialEngine::ProtocolGlobal() {
-    if (m_s.rec.PhaseTrialCount[PhaseGlobal] > 0)
-        SaveOrDiscard();
+    // A test that could not be stored is not overwritten.
+    if (m_s.rec.PhaseTrialCount[PhaseGlobal] > 0 && !SaveOrDiscard())
+        return;
     m_s.ManualMode = false;
     if (RunGlobal())
         ChooseLocalCentre(); // only displays: the map's prompt is not showing
@@ -253,8 +257,8 @@ void TrialEngine::ProtocolWords() {
 }
 
 void TrialEngine::ProtocolAll4() {
-    if (m_s.rec.PhaseTrialCount[PhaseGlobal] > 0)
-        SaveOrDiscard();
+    if (m_s.rec.PhaseTrialCount[PhaseGlobal] > 0 && !SaveOrDiscard())
+        return;
     m_s.ManualMode = false;
     if (!RunGlobal()) {
         Repaint();
@@ -286,8 +290,8 @@ void TrialEngine::ProtocolAll4() {
 }
 
 void TrialEngine::ProtocolManual() {
-    if (m_s.rec.PhaseTrialCount[PhaseManual] > 0)
-        SaveOrDiscard();
+    if (m_s.rec.PhaseTrialCount[PhaseManual] > 0 && !SaveOrDiscard())
+        return;
     m_s.ManualMode = true;
     PrepareTestScreen();
     m_s.Escaped = false;

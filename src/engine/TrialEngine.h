@@ -51,8 +51,8 @@ public:
     std::function<void(double seconds)> coarseWait;
     // The time of day as a fraction of a day, for the test's duration.
     std::function<double()> timeOfDay;
-    // Stores the test record (the data base's StoreTest); without one the
-    // answer Yes to the save question keeps nothing and empties the record.
+    // Stores the test record (the data base's StoreTest), which empties it
+    // on success and keeps it when the store failed.
     std::function<void()> storeTest;
     // The front panel refreshes its test information after each run.
     std::function<void()> onRunClosed;
@@ -127,8 +127,10 @@ public:
     void ShowManualResults();
     // The Insert key on the test screen: the map of the current phase.
     void ShowCurrentResults();
-    // Asks before unsaved results are overwritten.
-    void SaveOrDiscard();
+    // Asks before unsaved results are overwritten: Yes stores them, No
+    // discards them. Returns false when they are still held afterwards (the
+    // store failed), so that nothing overwrites them.
+    bool SaveOrDiscard();
 
     // The test-mode window's protocol buttons.
     void ProtocolGlobal();

@@ -510,22 +510,42 @@ TEST_F(EngineTest, SaveOrDiscardAsksOnlyWithTrials) {
         ++stored;
         ResetTestRecord(s);
     };
-    engine->SaveOrDiscard();
+    EXPECT_TRUE(engine->SaveOrDiscard());
     EXPECT_TRUE(MessageBox::texts().isEmpty());
 
     s.rec.PhaseTrialCount[PhaseGlobal] = 3;
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    engine->SaveOrDiscard();
+    EXPECT_TRUE(engine->SaveOrDiscard());
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(MessageBox::texts(), QStringList{QString::fromLatin1(SaveQuestion)});
 
     s.rec.PhaseTrialCount[PhaseGlobal] = 3;
     s.rec.LocalCentre = {2, 2};
     MessageBox::setNextAnswer(MessageBox::Answer::No);
-    engine->SaveOrDiscard();
+    EXPECT_TRUE(engine->SaveOrDiscard());
     EXPECT_EQ(stored, 1);
     EXPECT_FALSE(AnyTrials(s));
     EXPECT_EQ(s.rec.LocalCentre, NoPoint);
+}
+
+TEST_F(EngineTest, ATestThatCouldNotBeStoredIsNotOverwritten) {
+    // The store fails and keeps the record, as the data base does.
+    engine->storeTest = [] {};
+    engine->ProtocolGlobal();
+    const QString first = s.rec.TrialShown[PhaseGlobal][1] + s.rec.TrialShown[PhaseGlobal][2];
+    const int shown = int(screen->shown.size());
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    engine->ProtocolGlobal();
+    EXPECT_EQ(screen->shown.size(), shown);
+    EXPECT_EQ(s.rec.TrialShown[PhaseGlobal][1] + s.rec.TrialShown[PhaseGlobal][2], first);
+    EXPECT_EQ(s.rec.PhaseTrialCount[PhaseGlobal], 36);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    engine->ProtocolAll4();
+    EXPECT_EQ(screen->shown.size(), shown);
+    s.rec.PhaseTrialCount[PhaseManual] = 2;
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    engine->ProtocolManual();
+    EXPECT_EQ(screen->runsShown, 1);
 }
 
 TEST_F(EngineTest, GlobalButtonAsksBeforeOverwritingAndOnlyDisplaysTheMap) {
