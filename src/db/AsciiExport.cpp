@@ -60,6 +60,9 @@ QString TrialLine(int phase, double eccentric, double direction, double letSize,
     // so that it never runs into the field before.
     const auto field = [](const char* format, auto value) {
         QString text = QString::asprintf(format, value);
+        // A value that rounds to zero is written as zero, without a sign.
+        if (text.trimmed() == QLatin1String("-0.0"))
+            text = QString::asprintf(format, decltype(value)(0));
         if (!text.startsWith(QLatin1Char(' ')))
             text.prepend(QLatin1Char(' '));
         return text;

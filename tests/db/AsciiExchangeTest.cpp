@@ -229,6 +229,9 @@ TEST(ExportFormat, ScientificRealsAndTrialLines) {
         QStringLiteral(" 4 123.3  -12.0 12345.6  2 WORDSWORLD"));
     EXPECT_EQ(TrialLine(1, -10, 99999, 999.9, 0, QStringLiteral("K"), QStringLiteral("/")),
               QStringLiteral(" 1 -10.0 99999.0 999.9  0     K    /"));
+    // Zero has no sign, as it reads back.
+    EXPECT_EQ(TrialLine(2, -0.04, -0.0, 0.0, 2, QStringLiteral("K"), QStringLiteral("K")),
+              QStringLiteral(" 2  0.0    0.0   0.0  2     K    K"));
 }
 
 TEST(ExportFormat, FileNamesDropTheExtension) {
