@@ -1,5 +1,7 @@
-// zeltran-cli: runs the test protocols headless with a simulated subject.
+// zeltran-cli: runs the test protocols headless with a simulated subject, and
+// the data base commands (CliStore).
 
+#include "CliStore.h"
 #include "MessageBox.h"
 #include "Simulation.h"
 #include "SimulatedObserver.h"
@@ -51,7 +53,8 @@ void printUsage(FILE* to) {
                        "\n"
                        "Example:\n"
                        "  zeltran-cli simulate --workdir data --protocol all --seed 1 \\\n"
-                       "      --observer scotoma=0:4:1.5,threshold=3\n");
+                       "      --observer scotoma=0:4:1.5,threshold=3\n\n") +
+        StoreCommandsUsage();
     std::fputs(qPrintable(text), to);
 }
 
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
         std::printf("zeltran-cli %s\n", ZELTRAN_VERSION);
         return 0;
     }
+    if (IsStoreCommand(args[0]))
+        return RunStoreCommand(args);
     if (args[0] != QLatin1String("simulate"))
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
 

@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include "DataBase.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "Session.h"
@@ -77,6 +78,8 @@ AppWindows::~AppWindows() {
 
 void InstallMessageBoxPresenter() {
     PrintDialog::setInteractive(true);
+    FileDialog::setInteractive(true);
+    InputBox::setInteractive(true);
     MessageBox::setPresenter([](MessageBox::Kind kind, const QString& title, const QString& text,
                                 MessageBox::Buttons buttons) {
         QMessageBox box(QApplication::activeWindow());

@@ -11,8 +11,12 @@
 #include "SimulatedObserver.h"
 #include "TAboutBox.h"
 #include "TCalibrForm.h"
+#include "AsciiImportCommand.h"
+#include "FileDialog.h"
 #include "TChoosFrm.h"
 #include "TConstsFm.h"
+#include "TDBLoadForm.h"
+#include "TViewForm.h"
 #include "TDBaseForm.h"
 #include "TGridBuild.h"
 #include "THelpForm.h"
@@ -29,7 +33,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +205,10 @@ void TMainForm::createMenu() {
     connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
     connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
     connect(SimulatedSubject, &QAction::toggled, this, &TMainForm::SimulatedSubjectClick);
+    connect(View1, &QAction::triggered, this, &TMainForm::View1Click);
+    connect(RetrieveTest1, &QAction::triggered, this, &TMainForm::RetrieveTest1Click);
+    connect(ExportTestInASCII1, &QAction::triggered, this, &TMainForm::ExportTestInASCII1Click);
+    connect(ImportTestInASCII1, &QAction::triggered, this, &TMainForm::ImportTestInASCII1Click);
 }
 
 void TMainForm::createControls() {
@@ -672,11 +679,9 @@ void TMainForm::NewDBasealias1Click() {
         if (m_forms.Db && !m_forms.Db->CloseDataBase().ok())
             MessageBox::show(QStringLiteral("Cannot close DBase"));
     }
-    bool ok = false;
-    const QString alias = QInputDialog::getText(this, QStringLiteral("Changing data base"),
-                                                QStringLiteral("Enter alias of another data base"),
-                                                QLineEdit::Normal, s.DBAlias, &ok);
-    if (ok)
+    QString alias = s.DBAlias;
+    if (InputBox::ask(this, QStringLiteral("Changing data base"),
+                      QStringLiteral("Enter alias of another data base"), &alias))
         s.DBAlias = alias.trimmed();
     // The window goes and comes back: its showing opens the data base.
     hide();
@@ -701,8 +706,10 @@ void TMainForm::Consistency1Click() {
 
 void TMainForm::NamesDBGridDblClick() {
     // A double click while an import waits for a name belongs to the import.
-    if (NamesList->showsQuery())
+    if (NamesList->showsQuery()) {
+        StoreImportedChoice(m_session, m_forms);
         return;
+    }
     // Choosing another subject would drop a test that could not be stored.
     if (!SaveOrDiscard())
         return;
@@ -727,6 +734,50 @@ void TMainForm::NamesListEscape() {
 
 void TMainForm::Exit1Click() {
     close();
+}
+
+void TMainForm::View1Click() {
+    if (!m_forms.ViewForm)
+        return;
+    m_forms.ViewForm->Savethistest1->setVisible(true);
+    m_forms.ViewForm->exec();
+    RefreshSubjectForm();
+    updateDerivedState();
+}
+
+void TMainForm::RetrieveTest1Click() { RetrieveFlow(false); }
+void TMainForm::ExportTestInASCII1Click() { RetrieveFlow(true); }
+
+void TMainForm::RetrieveFlow(bool exporting) {
+    Session& s = m_session;
+    SaveOrDiscard();
+    if (AnyTrials(s))
+        return; // a store that failed keeps the test: nothing may replace it
+    if (!m_forms.DBLoadForm)
+        return;
+    // A retrieved test is not stored again.
+    if (m_forms.ViewForm)
+        m_forms.ViewForm->Savethistest1->setVisible(false);
+    m_forms.DBLoadForm->setExportMode(exporting);
+    m_forms.DBLoadForm->RunTestQuery();
+    m_forms.DBLoadForm->setExportMode(false);
+    ResetTestRecord(s);
+    RefreshSubjectForm();
+    updateDerivedState();
+    if (s.FieldSize != s.MaxEccent) {
+        s.FieldSize = s.MaxEccent;
+        s.WheelSize = s.WheelAngl;
+        if (m_forms.ChoosFrm)
+            m_forms.ChoosFrm->FormResize();
+    }
+}
+
+void TMainForm::ImportTestInASCII1Click() {
+    // The import replaces the test in memory: offer to keep it first.
+    SaveOrDiscard();
+    if (AnyTrials(m_session))
+        return;
+    ImportTestInASCII(m_session, m_forms, this);
 }
 
 void TMainForm::Parameters1Click() {
@@ -763,10 +814,22 @@ bool TMainForm::SaveOrDiscard() {
     if (!AnyTrials(m_session))
         return true;
     bool free = true;
-    if (m_forms.TestForm) {
+    // An import waiting for its name holds the header of its file, not of
+    // the session: it is stored as the import stores it.
+    if (NamesList->showsQuery()) {
+        if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) &&
+            m_forms.Db)
+            StoreWaitingImport(m_session, m_forms);
+        else
+            ResetTestRecord(m_session);
+        free = !AnyTrials(m_session);
+        if (free) {
+            NamesList->showNames();
+            DBGridBox->hide();
+        }
+    } else if (m_forms.TestForm) {
         free = m_forms.TestForm->SaveOrDiscard();
-    } else if (MessageBox::askYesNo(
-                   QStringLiteral("Last data not saved and will be lost. Save it?"))) {
+    } else if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?"))) {
         if (m_forms.Db)
             m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
         free = !AnyTrials(m_session);

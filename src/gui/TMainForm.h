@@ -41,6 +41,8 @@ public:
     // Offers to store an unsaved test before it would be overwritten; false
     // when the test could not be stored and is still held.
     bool SaveOrDiscard();
+    // Retrieve (single selection) or export (several, the Export button).
+    void RetrieveFlow(bool exporting);
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
 
@@ -115,6 +117,10 @@ private slots:
     void Parameters1Click();
     void CalibrationClick();
     void GridClick();
+    void View1Click();
+    void RetrieveTest1Click();
+    void ExportTestInASCII1Click();
+    void ImportTestInASCII1Click();
 
 private:
     friend class SubjectCellDelegate;

@@ -1,0 +1,126 @@
+#pragma once
+// Stored tests read back: the query behind the retrieve window, the texts of
+// its 21 columns, and loading one test (its header into the session, its
+// trials into the test record).
+//
+// Typical use:
+//   auto tests = QueryStoredTests(db, TestFilter::fromSession(s));
+//   LoadStoredTest(s, tests->last());          // header values of the session
+//   LoadTrials(db, s, s.TestNum);               // the test record
+
+#include "Status.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace zeltran {
+
+class DataBase;
+class Session;
+
+// One row of the retrieve query: a TESTS row with its subject's names.
+struct StoredTest {
+    int32_t TestNum = 0;
+    QString FirstName;
+    QString LastName;
+    int32_t PersIndex = 0;
+    QDate Date; // invalid when the row has none
+    QString Time;
+    QString Duration; // GTESTDURAT
+    QString Eye;
+    QString Dilated;
+    double SizeAdjus = 0;
+    double OptCorrec = 0;
+    double Distance = 0;
+    double FieldSize = 0;
+    double WheelSize = 0;
+    double Contrast = 0;
+    double StimDuration = 0; // DURATION
+    QString StimulType;
+    int32_t Backgr = 0;
+    int32_t Foregr = 0;
+    QString ConstSize;
+    QString Parafoveal;
+};
+
+// The retrieve grid's columns, in its order (also the order of lines 1 to 21
+// of an ASCII test file).
+enum TestColumn : int {
+    ColTestNum,
+    ColFirstName,
+    ColLastName,
+    ColPersIndex,
+    ColDate,
+    ColTime,
+    ColDuration,
+    ColEye,
+    ColDilated,
+    ColSizeAdjus,
+    ColOptCorrec,
+    ColDistance,
+    ColFieldSize,
+    ColWheelSize,
+    ColContrast,
+    ColStimDuration,
+    ColStimulType,
+    ColBackgr,
+    ColForegr,
+    ColConstSize,
+    ColParafoveal,
+    NumTestColumns
+};
+extern const std::array<const char*, NumTestColumns> TestColumnNames;  // "TEST_NUM", ...
+extern const std::array<const char*, NumTestColumns> TestColumnLabels; // "Test#", ...
+
+// A column's value as the retrieve grid shows it: numbers in the general
+// format, the date as dd/mm/yyyy, texts as stored.
+QString TestCellText(const StoredTest& t, int column);
+// The field text of the ASCII file: the cell text without surrounding
+// blanks, "0" when that is empty.
+QString TestFieldText(const StoredTest& t, int column);
+
+// What the front panel filters the query by; 0 and empty mean "any".
+struct TestFilter {
+    QString LastName;
+    int32_t PersIndex = 0;
+    int32_t TestNum = 0;
+    static TestFilter fromSession(const Session& s);
+};
+
+// The stored tests whose subject exists and which match the filter, by test
+// number. nullopt (with the driver's error) when the query fails or there is
+// no data base. Every value is bound; nothing is pasted into the text.
+std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter& filter,
+                                                  QString* error = nullptr);
+
+// The session part of loading a stored test: the stimulus type, the size
+// adjustment, field and wheel size and viewing distance of the test, its
+// number, and its date, time and duration texts (Session::ImportHeader). The
+// live settings (ViewerDist, MaxEccent, WheelAngl, the eye, the contrast, the
+// stimulus duration, ...) are not touched.
+void LoadStoredTest(Session& s, const StoredTest& t);
+
+// Empties the test record and reads the trials of a test into it in the
+// order they were stored. An empty answer reads as "/"; scores other than
+// 0 and 1 read as 2; a row whose phase is not 0..4 is skipped. A phase with
+// more than 64 trials keeps its first 64, "Inconsitency: too many trials for
+// test # %8d" is shown and the loading stops. A failing query shows "Cannot
+// read from TrialsTable". Both return a failure with the message shown.
+Status LoadTrials(DataBase& db, Session& s, int32_t testNum);
+
+// The eye name of an EYE letter ("Left", "Right", "Binocular"); empty for
+// any other letter.
+QString EyeNameOf(const QString& eyeLetter);
+// The stimulus type of a STIMULTYPE letter: 0 Sloan letters (also for an
+// unknown letter), 1 tumbling Es, 2 Landolt Cs.
+int StimTypeOf(const QString& letter);
+// "No" for "N", otherwise "Yes".
+QString NoYesOf(const QString& letter);
+
+} // namespace zeltran

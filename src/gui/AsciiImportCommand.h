@@ -1,0 +1,28 @@
+#pragma once
+// The front panel's "Import Test in ASCII": a test file chosen in the open
+// dialog is read whole (or refused with "Can not process " and its name)
+// and stored under a new test number for the subject of its name, which the
+// examiner may insert. When several subjects bear the name, the names list
+// shows them and a double click on one stores the test (the front panel
+// calls StoreImportedChoice).
+
+class QWidget;
+
+namespace zeltran {
+
+class Session;
+struct Forms;
+
+void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent);
+
+// The double click on the names list while it shows the subjects of an
+// imported name: stores the waiting test under the row chosen, which
+// becomes the front panel's subject.
+void StoreImportedChoice(Session& s, Forms& forms);
+
+// "Save it?" answered Yes for an import still waiting for its name: stores
+// it under the row highlighted in the list, with the file's header; the
+// front panel's subject stays as it was.
+void StoreWaitingImport(Session& s, Forms& forms);
+
+} // namespace zeltran
