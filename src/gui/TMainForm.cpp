@@ -1,6 +1,8 @@
 #include "TMainForm.h"
 
+#include "AsciiImportCommand.h"
 #include "DataBase.h"
+#include "FileDialog.h"
 #include "Forms.h"
 #include "GrayPalette.h"
 #include "HelpText.h"
@@ -11,12 +13,9 @@
 #include "SimulatedObserver.h"
 #include "TAboutBox.h"
 #include "TCalibrForm.h"
-#include "AsciiImportCommand.h"
-#include "FileDialog.h"
 #include "TChoosFrm.h"
 #include "TConstsFm.h"
 #include "TDBLoadForm.h"
-#include "TViewForm.h"
 #include "TDBaseForm.h"
 #include "TGridBuild.h"
 #include "THelpForm.h"
@@ -24,6 +23,7 @@
 #include "TNamesListBox.h"
 #include "TTestForm.h"
 #include "TVeriParam.h"
+#include "TViewForm.h"
 #include "TWheel.h"
 
 #include <QAction>
@@ -464,7 +464,7 @@ void TMainForm::updateDerivedState() {
     Start->setEnabled(s.NameChosen || (!haveDb && !s.LastName.isEmpty()));
     if (Start->isEnabled()) {
         // The examiner typing in the subject form keeps the keyboard.
-        if (!m_editor)
+        if (!inplaceEditor())
             Start->setFocus();
         QString text = QStringLiteral("Test # %1").arg(s.newTest);
         if (AnyTrials(s))
@@ -513,11 +513,11 @@ void TMainForm::btClearClick() {
 }
 
 void TMainForm::endEdit() {
-    if (QLineEdit* editor = m_editor) {
-        QMetaObject::invokeMethod(StringGrid1, "commitData", Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(
-            StringGrid1, "closeEditor", Q_ARG(QWidget*, editor),
-            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    if (QLineEdit* editor = inplaceEditor()) {
+        m_editor = nullptr;
+        QAbstractItemDelegate* delegate = StringGrid1->itemDelegateForColumn(1);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
@@ -608,7 +608,7 @@ bool TMainForm::FormKeyDown(QWidget* target, int key, Qt::KeyboardModifiers) {
                 NamesList->NamesDBGrid->setFocus();
             return true;
         }
-        if (inGrid && m_editor) {
+        if (inGrid && inplaceEditor()) {
             endEdit();
             return true;
         }
@@ -745,8 +745,12 @@ void TMainForm::View1Click() {
     updateDerivedState();
 }
 
-void TMainForm::RetrieveTest1Click() { RetrieveFlow(false); }
-void TMainForm::ExportTestInASCII1Click() { RetrieveFlow(true); }
+void TMainForm::RetrieveTest1Click() {
+    RetrieveFlow(false);
+}
+void TMainForm::ExportTestInASCII1Click() {
+    RetrieveFlow(true);
+}
 
 void TMainForm::RetrieveFlow(bool exporting) {
     Session& s = m_session;
@@ -817,7 +821,8 @@ bool TMainForm::SaveOrDiscard() {
     // An import waiting for its name holds the header of its file, not of
     // the session: it is stored as the import stores it.
     if (NamesList->showsQuery()) {
-        if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?")) &&
+        if (MessageBox::askYesNo(
+                QStringLiteral("Last data not saved and will be lost. Save it?")) &&
             m_forms.Db)
             StoreWaitingImport(m_session, m_forms);
         else
@@ -829,7 +834,8 @@ bool TMainForm::SaveOrDiscard() {
         }
     } else if (m_forms.TestForm) {
         free = m_forms.TestForm->SaveOrDiscard();
-    } else if (MessageBox::askYesNo(QStringLiteral("Last data not saved and will be lost. Save it?"))) {
+    } else if (MessageBox::askYesNo(
+                   QStringLiteral("Last data not saved and will be lost. Save it?"))) {
         if (m_forms.Db)
             m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
         free = !AnyTrials(m_session);

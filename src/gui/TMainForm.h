@@ -89,7 +89,9 @@ public:
     QAction* Options1 = nullptr;
 
     // The in-place editor of the subject grid while a cell is edited.
-    QLineEdit* inplaceEditor() const { return m_editor; }
+    QLineEdit* inplaceEditor() const {
+        return m_editor && m_editor->isVisible() ? m_editor.data() : nullptr;
+    }
 
     // True once the shutdown sequence has run (the window may then close).
     bool shutDown() const { return m_shutDown; }

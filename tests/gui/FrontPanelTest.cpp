@@ -93,15 +93,19 @@ protected:
 
     // Types into a cell of the subject grid, as the examiner does.
     static void type(TMainForm* f, int row, const QString& text) {
-        f->StringGrid1->setFocus();
-        f->StringGrid1->setCurrentCell(row, 1);
+        if (!f->inplaceEditor() || f->StringGrid1->currentRow() != row) {
+            f->StringGrid1->setFocus();
+            f->StringGrid1->setCurrentCell(row, 1);
+        }
         for (QChar c : text) {
-            QWidget* target = f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
+            QWidget* target =
+                f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
             QTest::keyClick(target, c.toLatin1());
         }
     }
     static void press(TMainForm* f, Qt::Key key) {
-        QWidget* target = f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
+        QWidget* target =
+            f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
         QTest::keyClick(target, key);
     }
     static QString cell(TMainForm* f, int row) { return f->StringGrid1->item(row, 1)->text(); }
@@ -126,7 +130,8 @@ TEST_F(FrontPanel, StartNeedsAChosenSubjectWithADataBaseAndATypedNameWithout) {
         bool startEnabled;
         const char* warning;
     };
-    for (const Case& c : {Case{"Vision", false, "Last name not selected"}, Case{"", true, "Test # 1"}}) {
+    for (const Case& c :
+         {Case{"Vision", false, "Last name not selected"}, Case{"", true, "Test # 1"}}) {
         SCOPED_TRACE(c.alias);
         Session fresh;
         fresh.WorkDir = s.WorkDir;
@@ -205,7 +210,8 @@ TEST_F(FrontPanel, EyeClicksCycleAndAskBeforeUnsavedTrialsChangeTheirEye) {
         MessageBox::clearHistory();
         MessageBox::setNextAnswer(MessageBox::Answer::No);
         QTest::mouseClick(f->StringGrid1->viewport(), Qt::LeftButton, {}, eyeCell.center());
-        EXPECT_EQ(MessageBox::texts(), QStringList{"Last data not saved and will be lost. Save it?"});
+        EXPECT_EQ(MessageBox::texts(),
+                  QStringList{"Last data not saved and will be lost. Save it?"});
         EXPECT_FALSE(AnyTrials(s));
     }
     EXPECT_EQ(s.EyeIndex, start);
@@ -233,7 +239,8 @@ TEST_F(FrontPanel, NewDataBaseNoChangesNothingYesThenCancelReopensTheSame) {
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     InputBox::setNextCancel();
     f->NewDBasealias1->trigger();
-    EXPECT_EQ(InputBox::history(), QStringList{"Changing data base: Enter alias of another data base"});
+    EXPECT_EQ(InputBox::history(),
+              QStringList{"Changing data base: Enter alias of another data base"});
     QTRY_VERIFY(aboutBoxShown()); // shown again with the new showing
     closeAboutBox();
     QTRY_VERIFY(w.forms.Db->isOpen());
@@ -334,10 +341,12 @@ TEST_F(FrontPanel, RoadOfOneTest) {
     EXPECT_EQ(f->SelWarning->text(), QStringLiteral("Test # 2"));
     {
         QSqlQuery q(w.forms.Db->connection());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = 1 AND TEST_NUM = 1")));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = 1 AND TEST_NUM = 1")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM = 1 AND PHASE = 1")));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM = 1 AND PHASE = 1")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), globalTrials);
     }
