@@ -108,8 +108,13 @@ QByteArray FormatGridFile(const GridData& g) {
     out += QString::asprintf("%4d%4d%5d%4d\n", g.numSpokes, g.numRings, g.pointsPerSeq,
                              g.numSequences)
                .toLatin1();
-    for (float r : g.radii)
-        out += QString::asprintf("%5.0f", double(r)).toLatin1();
+    for (float r : g.radii) {
+        // A radius wider than its field still gets a blank before it.
+        QByteArray field = QString::asprintf("%5.0f", double(r)).toLatin1();
+        if (!field.startsWith(' '))
+            field.prepend(' ');
+        out += field;
+    }
     out += '\n';
     for (const auto& seq : g.sequences)
         for (const TGridPoint& p : seq)

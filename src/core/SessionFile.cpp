@@ -75,8 +75,17 @@ Status ParseSessionIni(Session& s, const QByteArray& bytes) {
 QByteArray FormatSessionIni(const Session& s) {
     QString out;
     const QString eol = QStringLiteral("\r\n");
-    out += QString::asprintf("%6.1f%6.1f%6.1f%6.1f%8d%8d", double(s.ViewerDist), double(s.WheelDiam),
-                             double(s.MaxEccent), double(s.WheelAngl), s.newPeID, s.newTest);
+    // Fixed widths, but never two numbers glued together when one outgrows
+    // its field: the file must always read back.
+    const auto field = [](const QString& text) {
+        return text.startsWith(QLatin1Char(' ')) ? text : QLatin1Char(' ') + text;
+    };
+    out += field(QString::asprintf("%6.1f", double(s.ViewerDist)));
+    out += field(QString::asprintf("%6.1f", double(s.WheelDiam)));
+    out += field(QString::asprintf("%6.1f", double(s.MaxEccent)));
+    out += field(QString::asprintf("%6.1f", double(s.WheelAngl)));
+    out += field(QString::asprintf("%8d", s.newPeID));
+    out += field(QString::asprintf("%8d", s.newTest));
     out += QStringLiteral(" 0 // ViewerDist WheelDiam MaxEccent WheelAngl newPeID newTest, (Reserved)") + eol;
     out += s.GridFileName + QLatin1Char(' ') + s.GridComment + eol;
     out += QString::asprintf("%6d%6d", s.myForegrInd, s.myBackgrInd) +

@@ -159,6 +159,19 @@ TEST(GridFileWriter, WritesFixedWidthsTheReaderReadsBack) {
     EXPECT_EQ(back.sequences, g.sequences);
 }
 
+TEST(GridFileWriter, WideRadiiStillReadBack) {
+    GridData g;
+    g.numSpokes = 2;
+    g.numRings = 2;
+    g.pointsPerSeq = 12;
+    g.numSequences = 1;
+    g.radii = {100000.0f, 999999.0f};
+    g.sequences = {QList<TGridPoint>(12, TGridPoint{1, 1})};
+    GridData back;
+    ASSERT_TRUE(ParseGridFile(FormatGridFile(g), "w.grd", back).ok());
+    EXPECT_EQ(back.radii, g.radii);
+}
+
 TEST(GridFileWriter, FailureSaysSo) {
     MessageBox::clearHistory();
     GridData g;

@@ -137,6 +137,23 @@ TEST(SessionIni, WritesFixedWidthLines) {
     EXPECT_EQ(lines[22], "");
 }
 
+TEST(SessionIni, WideValuesStillReadBack) {
+    Session s;
+    s.ViewerDist = 57.3f;
+    s.WheelDiam = 1000.0f; // one character wider than its field
+    s.MaxEccent = -100.0f;
+    s.newPeID = 123456789;
+    s.newTest = -1234567;
+    const QByteArray text = FormatSessionIni(s);
+    EXPECT_TRUE(text.startsWith("  57.3 1000.0 -100.0   9.0 123456789 -1234567 0 //")) << text.constData();
+    Session back;
+    ASSERT_TRUE(ParseSessionIni(back, text).ok());
+    EXPECT_FLOAT_EQ(back.WheelDiam, 1000.0f);
+    EXPECT_FLOAT_EQ(back.MaxEccent, -100.0f);
+    EXPECT_EQ(back.newPeID, 123456789);
+    EXPECT_EQ(back.newTest, -1234567);
+}
+
 TEST_F(WorkFolder, ShippedSessionIniRoundTripsByteForByte) {
     ASSERT_TRUE(LoadSession(s).ok()) << s.WorkDir.toStdString();
     const QByteArray original = readFile(s.filePath("Session.ini"));
