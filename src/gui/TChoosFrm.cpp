@@ -242,7 +242,6 @@ void TChoosFrm::FormResize() {
     TestInfo1->move(left, h - infoHeight - 3);
     lbContrast->move(left, TestInfo1->y() - 25);
     lbScore->move(left, TestInfo->y() + TestInfo->height() + 5);
-    lbScore->resize(std::max(infoWidth, 10), 2 * QFontMetrics(lbScore->font()).lineSpacing() + 4);
 
     QFont titleFont = Label1->font();
     titleFont.setPixelSize(std::max(1, RoundEven(g.R / 12.0)));
@@ -297,6 +296,7 @@ void TChoosFrm::DrawResults(QPainter& p) {
 
 void TChoosFrm::btScoreClick() {
     lbScore->setText(ScoreText(ComputePhaseScore(m_session, Map.CurrentPhase)));
+    lbScore->adjustSize();
 }
 
 void TChoosFrm::paintEvent(QPaintEvent* event) {
