@@ -53,8 +53,9 @@ void run(QSqlQuery& q) {
 }
 
 QString syllableName(std::mt19937& rng) {
-    static const char* const parts[] = {"an", "ber", "cor", "dal", "el", "fin", "gar", "hol", "is", "jo",
-                                        "kel", "lan", "mor", "nor", "ol", "per", "quin", "ros", "sta", "tor"};
+    static const char* const parts[] = {"an",  "ber", "cor",  "dal", "el",  "fin", "gar",
+                                        "hol", "is",  "jo",   "kel", "lan", "mor", "nor",
+                                        "ol",  "per", "quin", "ros", "sta", "tor"};
     QString n;
     const int k = 2 + int(rng() % 2);
     for (int i = 0; i < k; ++i)
@@ -92,7 +93,8 @@ void generate() {
         if (!c.transaction())
             die(c.lastError().text());
         QSqlQuery names(c);
-        names.prepare(QStringLiteral("INSERT INTO NAMES (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)"));
+        names.prepare(QStringLiteral(
+            "INSERT INTO NAMES (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)"));
         QSqlQuery personal(c);
         personal.prepare(schema::InsertStatement(schema::Personal));
         for (int p = 1; p <= Subjects; ++p) {
@@ -101,9 +103,14 @@ void generate() {
             names.bindValue(2, p);
             run(names);
             if (p % 2 == 0) {
-                const QVariantList v{p, QDate(1930 + p % 70, 1 + p % 12, 1 + p % 28), QStringLiteral("Street %1").arg(p),
-                                     QStringLiteral("555-%1").arg(p), QStringLiteral("Dr Who"), QStringLiteral("AMD"),
-                                     QString(), QString()};
+                const QVariantList v{p,
+                                     QDate(1930 + p % 70, 1 + p % 12, 1 + p % 28),
+                                     QStringLiteral("Street %1").arg(p),
+                                     QStringLiteral("555-%1").arg(p),
+                                     QStringLiteral("Dr Who"),
+                                     QStringLiteral("AMD"),
+                                     QString(),
+                                     QString()};
                 for (int i = 0; i < v.size(); ++i)
                     personal.bindValue(i, v[i]);
                 run(personal);
@@ -115,10 +122,25 @@ void generate() {
         trials.prepare(schema::InsertStatement(schema::Trials));
         const QString letters = QStringLiteral("CDHKNORSVZ");
         for (int n = 1; n <= Tests; ++n) {
-            const QVariantList v{n, int(1 + rng() % Subjects), QStringLiteral("R"), QStringLiteral("N"), 0.5,
-                                 QDate(2000 + n % 25, 1 + n % 12, 1 + n % 28), QStringLiteral("10:11:12"),
-                                 QStringLiteral("5:23"), 1.0, 0.93, 0.25, QStringLiteral("S"), 0, 15, 57.3, 8.0,
-                                 9.0, QStringLiteral("N"), QStringLiteral("N")};
+            const QVariantList v{n,
+                                 int(1 + rng() % Subjects),
+                                 QStringLiteral("R"),
+                                 QStringLiteral("N"),
+                                 0.5,
+                                 QDate(2000 + n % 25, 1 + n % 12, 1 + n % 28),
+                                 QStringLiteral("10:11:12"),
+                                 QStringLiteral("5:23"),
+                                 1.0,
+                                 0.93,
+                                 0.25,
+                                 QStringLiteral("S"),
+                                 0,
+                                 15,
+                                 57.3,
+                                 8.0,
+                                 9.0,
+                                 QStringLiteral("N"),
+                                 QStringLiteral("N")};
             for (int i = 0; i < v.size(); ++i)
                 tests.bindValue(i, v[i]);
             run(tests);
@@ -142,7 +164,8 @@ void generate() {
     QFile::remove(file);
     if (!QFile::rename(file + QStringLiteral(".partial"), file))
         die(QStringLiteral("cannot rename the generated data base"));
-    std::fprintf(stderr, "bench_db: generated %s in %.1f s\n", qPrintable(file), t.elapsed() / 1000.0);
+    std::fprintf(stderr, "bench_db: generated %s in %.1f s\n", qPrintable(file),
+                 t.elapsed() / 1000.0);
 }
 
 void ensureDataBase() {
@@ -208,8 +231,8 @@ void BM_StoreTest(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rows"] = 65;
-    state.counters["per_row_us"] = benchmark::Counter(65 * state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row_us"] = benchmark::Counter(
+        65 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StoreTest)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -225,9 +248,24 @@ void BM_BulkInsertFloor(benchmark::State& state) {
             QSqlQuery(c).exec(QStringLiteral("BEGIN IMMEDIATE"));
             QSqlQuery tests(c);
             tests.prepare(schema::InsertStatement(schema::Tests));
-            const QVariantList v{n, 1, QStringLiteral("R"), QStringLiteral("N"), 0.5, QDate::currentDate(),
-                                 QStringLiteral("10:11:12"), QStringLiteral("5:23"), 1.0, 0.93, 0.25,
-                                 QStringLiteral("S"), 0, 15, 57.3, 8.0, 9.0, QStringLiteral("N"),
+            const QVariantList v{n,
+                                 1,
+                                 QStringLiteral("R"),
+                                 QStringLiteral("N"),
+                                 0.5,
+                                 QDate::currentDate(),
+                                 QStringLiteral("10:11:12"),
+                                 QStringLiteral("5:23"),
+                                 1.0,
+                                 0.93,
+                                 0.25,
+                                 QStringLiteral("S"),
+                                 0,
+                                 15,
+                                 57.3,
+                                 8.0,
+                                 9.0,
+                                 QStringLiteral("N"),
                                  QStringLiteral("N")};
             for (int i = 0; i < v.size(); ++i)
                 tests.bindValue(i, v[i]);
@@ -251,8 +289,8 @@ void BM_BulkInsertFloor(benchmark::State& state) {
         o.db.DeleteTest(n);
         state.ResumeTiming();
     }
-    state.counters["per_row_us"] = benchmark::Counter(65 * state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row_us"] = benchmark::Counter(
+        65 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BulkInsertFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -265,7 +303,8 @@ void BM_LoadTrials(benchmark::State& state) {
     q.setForwardOnly(true);
     int64_t rows = 0;
     for (auto _ : state) {
-        q.prepare(QStringLiteral("Select * From \"TRIALS\" Where \nTEST_NUM = :TestNum ORDER BY TRIAL_ID"));
+        q.prepare(QStringLiteral(
+            "Select * From \"TRIALS\" Where \nTEST_NUM = :TestNum ORDER BY TRIAL_ID"));
         q.bindValue(QStringLiteral(":TestNum"), int(1 + rng() % Tests));
         run(q);
         while (q.next()) {

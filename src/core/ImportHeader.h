@@ -11,9 +11,9 @@ namespace zeltran {
 
 // The personal section of an ASCII test file.
 struct ImportPersonal {
-    int32_t Count = 0;     // 0: the file has no personal section, 1: it has one
-    double BirthDate = 0;  // date-time value (DateTimeValue.h); 0 = no date
-    QString Address;       // the memo texts keep their line breaks
+    int32_t Count = 0;    // 0: the file has no personal section, 1: it has one
+    double BirthDate = 0; // date-time value (DateTimeValue.h); 0 = no date
+    QString Address;      // the memo texts keep their line breaks
     QString PhoneNum;
     QString RefPhysic;
     QString Diagnosis;

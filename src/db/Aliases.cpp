@@ -16,7 +16,8 @@ std::optional<AliasEntry> ResolveAlias(const QString& workDir, const QString& al
         return std::nullopt;
     for (const QString& raw : SplitLines(*bytes)) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)

@@ -45,11 +45,17 @@ QString columnText(const QString& text, int width = -1) {
     return t.isNull() ? QString::fromLatin1("") : t;
 }
 
-QString firstLetter(const QString& text) { return columnText(text, schema::LetterWidth); }
+QString firstLetter(const QString& text) {
+    return columnText(text, schema::LetterWidth);
+}
 
-QString firstLetter(const char* text) { return columnText(QString::fromLatin1(text, 1)); }
+QString firstLetter(const char* text) {
+    return columnText(QString::fromLatin1(text, 1));
+}
 
-QString quoted(const schema::Table& t) { return schema::Quoted(t); }
+QString quoted(const schema::Table& t) {
+    return schema::Quoted(t);
+}
 
 } // namespace
 
@@ -86,7 +92,9 @@ struct DataBase::TestsRow {
 DataBase::DataBase(Session& session, QObject* parent)
     : QObject(parent), m_session(session), m_connectionName(connectionNameFor()) {}
 
-DataBase::~DataBase() { closeConnection(); }
+DataBase::~DataBase() {
+    closeConnection();
+}
 
 // ---- Opening and closing ---------------------------------------------------
 
@@ -158,7 +166,8 @@ bool DataBase::openTables(QString* error) {
     }
     for (const schema::Table* t : {&schema::Names, &schema::Tests, &schema::Trials}) {
         if (!probeTable(quoted(*t))) {
-            *error = QStringLiteral("no table %1: %2").arg(QString::fromLatin1(t->Name), m_lastError);
+            *error =
+                QStringLiteral("no table %1: %2").arg(QString::fromLatin1(t->Name), m_lastError);
             return false;
         }
     }
@@ -207,11 +216,17 @@ void DataBase::closeConnection() {
     m_open = false;
 }
 
-bool DataBase::isOpen() const { return m_open; }
+bool DataBase::isOpen() const {
+    return m_open;
+}
 
-QSqlDatabase DataBase::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase DataBase::connection() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
-NamesTableModel* DataBase::NamesTable() const { return m_namesTable.get(); }
+NamesTableModel* DataBase::NamesTable() const {
+    return m_namesTable.get();
+}
 
 // ---- Small helpers ----------------------------------------------------------
 
@@ -290,7 +305,8 @@ bool DataBase::WriteTransaction::commit() {
 // ---- Numbers ------------------------------------------------------------------
 
 std::optional<int32_t> DataBase::maxPersIndex() {
-    const auto v = scalar(QStringLiteral("SELECT MAX(PERS_INDEX) FROM %1").arg(quoted(schema::Names)));
+    const auto v =
+        scalar(QStringLiteral("SELECT MAX(PERS_INDEX) FROM %1").arg(quoted(schema::Names)));
     if (!v)
         return std::nullopt;
     return int32_t(std::max<int64_t>(*v, 0));
@@ -303,19 +319,22 @@ int32_t DataBase::MaxPersIndex() {
 }
 
 std::optional<int32_t> DataBase::lastTestNumber() {
-    const auto a = scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
+    const auto a =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
     // The physically last trial: the one appended last.
-    const auto b = scalar(QStringLiteral("SELECT TEST_NUM FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1)")
-                              .arg(quoted(schema::Trials), QString::fromLatin1(schema::TrialKey)));
+    const auto b =
+        scalar(QStringLiteral("SELECT TEST_NUM FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1)")
+                   .arg(quoted(schema::Trials), QString::fromLatin1(schema::TrialKey)));
     if (!a || !b)
         return std::nullopt;
     const int32_t last = int32_t(*a);
     const int32_t lastTrial = int32_t(*b);
     if (last != lastTrial)
-        MessageBox::show(QString::asprintf("Inconsistency in Tests and Trials tables.\n\rLast test # %d "
-                                           "in Tests differs from %d in Trials\n\r",
-                                           last, lastTrial),
-                         MessageBox::Kind::Warning);
+        MessageBox::show(
+            QString::asprintf("Inconsistency in Tests and Trials tables.\n\rLast test # %d "
+                              "in Tests differs from %d in Trials\n\r",
+                              last, lastTrial),
+            MessageBox::Kind::Warning);
     return std::max(last, lastTrial);
 }
 
@@ -341,9 +360,11 @@ int32_t DataBase::freeTestNumber(int32_t wanted, bool* ok) {
     *ok = false;
     if (wanted >= 1) {
         const auto inTests = scalar(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)), {wanted});
-        const auto inTrials = scalar(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Trials)), {wanted});
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)),
+            {wanted});
+        const auto inTrials = scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?")
+                                         .arg(quoted(schema::Trials)),
+                                     {wanted});
         if (!inTests || !inTrials)
             return 0;
         if (*inTests == 0 && *inTrials == 0) {
@@ -353,8 +374,10 @@ int32_t DataBase::freeTestNumber(int32_t wanted, bool* ok) {
     }
     // Taken (another program stored under it): the number after every test
     // and every trial, so that numbers keep growing with the order of storing.
-    const auto maxTests = scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
-    const auto maxTrials = scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Trials)));
+    const auto maxTests =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
+    const auto maxTrials =
+        scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Trials)));
     if (!maxTests || !maxTrials)
         return 0;
     *ok = true;
@@ -425,9 +448,12 @@ LookUpResult DataBase::LookUpSubject() {
     if (!OpenQuery1(lines, params))
         return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
     switch (Query1.Rows.size()) {
-    case 0: return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
-    case 1: return LookUpResult::One;
-    default: return LookUpResult::Several;
+    case 0:
+        return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
+    case 1:
+        return LookUpResult::One;
+    default:
+        return LookUpResult::Several;
     }
 }
 
@@ -456,10 +482,10 @@ int32_t DataBase::InsertSubject(const QString& firstName) {
     if (last.isEmpty())
         return 0; // a nameless row is not kept
     const int32_t p = row.value(QStringLiteral("PERS_INDEX")).toInt();
-    const bool ok =
-        execSql(QStringLiteral("INSERT INTO %1 (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)")
-                    .arg(quoted(schema::Names)),
-                {last, FitName(firstName, schema::FirstNameWidth), p});
+    const bool ok = execSql(
+        QStringLiteral("INSERT INTO %1 (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)")
+            .arg(quoted(schema::Names)),
+        {last, FitName(firstName, schema::FirstNameWidth), p});
     if (!ok) {
         MessageBox::show(QString::fromLatin1(CannotWriteNames), MessageBox::Kind::Error);
         return 0;
@@ -470,13 +496,18 @@ int32_t DataBase::InsertSubject(const QString& firstName) {
 
 bool DataBase::NamesTableBeforeDelete(int32_t persIndex) {
     const QVariantList key{persIndex};
-    bool ok = execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM IN (SELECT TEST_NUM FROM %2 WHERE "
-                                     "PERS_INDEX = ?)")
-                          .arg(quoted(schema::Trials), quoted(schema::Tests)),
-                      key);
-    ok = ok && execSql(QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Tests)), key);
+    bool ok =
+        execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM IN (SELECT TEST_NUM FROM %2 WHERE "
+                               "PERS_INDEX = ?)")
+                    .arg(quoted(schema::Trials), quoted(schema::Tests)),
+                key);
+    ok = ok &&
+         execSql(QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Tests)),
+                 key);
     if (ok && m_session.PersonalAvailable)
-        ok = execSql(QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Personal)), key);
+        ok = execSql(
+            QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Personal)),
+            key);
     return ok;
 }
 
@@ -487,8 +518,9 @@ Status DataBase::DeleteSubject(int32_t persIndex) {
     {
         WriteTransaction tx(*this);
         ok = tx.ok() && NamesTableBeforeDelete(persIndex) &&
-             execSql(QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Names)),
-                     {persIndex}) &&
+             execSql(
+                 QStringLiteral("DELETE FROM %1 WHERE PERS_INDEX = ?").arg(quoted(schema::Names)),
+                 {persIndex}) &&
              tx.commit();
     }
     if (!ok) {
@@ -504,8 +536,9 @@ std::optional<NameRow> DataBase::FindSubject(int32_t persIndex) {
         return std::nullopt;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT LAST_NAME, FIRST_NAME, PERS_INDEX FROM %1 WHERE PERS_INDEX = ?")
-                  .arg(quoted(schema::Names)));
+    q.prepare(
+        QStringLiteral("SELECT LAST_NAME, FIRST_NAME, PERS_INDEX FROM %1 WHERE PERS_INDEX = ?")
+            .arg(quoted(schema::Names)));
     q.bindValue(0, persIndex);
     if (!exec(q) || !q.next())
         return std::nullopt;
@@ -519,9 +552,10 @@ std::optional<PersonalDetails> DataBase::LoadPersonal(int32_t persIndex) {
         return std::nullopt;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT BIRTH_DATE, ADDRESS, PHONE_NUM, REF_PHYSIC, DIAGNOSIS, COMMENTS, "
-                             "PREV_TESTS FROM %1 WHERE PERS_INDEX = ?")
-                  .arg(quoted(schema::Personal)));
+    q.prepare(
+        QStringLiteral("SELECT BIRTH_DATE, ADDRESS, PHONE_NUM, REF_PHYSIC, DIAGNOSIS, COMMENTS, "
+                       "PREV_TESTS FROM %1 WHERE PERS_INDEX = ?")
+            .arg(quoted(schema::Personal)));
     q.bindValue(0, persIndex);
     if (!exec(q) || !q.next())
         return std::nullopt;
@@ -658,7 +692,8 @@ Status DataBase::writeTest(TestsRow& r) {
         return fail(CannotWriteTests);
     {
         QSqlQuery q(connection());
-        const QVariant date = r.Date.isValid() ? QVariant(r.Date) : QVariant(QMetaType::fromType<QDate>());
+        const QVariant date =
+            r.Date.isValid() ? QVariant(r.Date) : QVariant(QMetaType::fromType<QDate>());
         const QVariantList values{number,
                                   r.PersIndex,
                                   r.Eye,
@@ -761,7 +796,8 @@ Status DataBase::StoreImportedTest() {
 bool DataBase::DeleteTrialsOfTest(int32_t testNum) {
     if (!m_open)
         return false;
-    return execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Trials)), {testNum});
+    return execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Trials)),
+                   {testNum});
 }
 
 Status DataBase::DeleteTest(int32_t testNum) {
@@ -806,8 +842,8 @@ ConsistencyReport DataBase::CheckConsistency() {
             return report;
         }
         while (q.next())
-            report.TestsLines << QString::asprintf("In test #%d nonexisting ID#%d", q.value(0).toInt(),
-                                                   q.value(1).toInt());
+            report.TestsLines << QString::asprintf("In test #%d nonexisting ID#%d",
+                                                   q.value(0).toInt(), q.value(1).toInt());
     }
     // Trials whose test is missing. First the distinct numbers, read from the
     // index: a consistent data base stops here.
@@ -815,8 +851,9 @@ ConsistencyReport DataBase::CheckConsistency() {
     {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT D.TEST_NUM FROM (SELECT DISTINCT TEST_NUM FROM %1) D WHERE NOT "
-                                   "EXISTS (SELECT 1 FROM %2 T WHERE T.TEST_NUM = D.TEST_NUM)")
+        if (!q.exec(QStringLiteral(
+                        "SELECT D.TEST_NUM FROM (SELECT DISTINCT TEST_NUM FROM %1) D WHERE NOT "
+                        "EXISTS (SELECT 1 FROM %2 T WHERE T.TEST_NUM = D.TEST_NUM)")
                         .arg(trials, tests))) {
             report.Error = m_lastError = q.lastError().text();
             return report;
@@ -835,10 +872,12 @@ ConsistencyReport DataBase::CheckConsistency() {
     {
         QSqlQuery byNumber(connection());
         byNumber.setForwardOnly(true);
-        byNumber.prepare(QStringLiteral("SELECT %2, TEST_NUM FROM %1 WHERE TEST_NUM = ?").arg(trials, key));
+        byNumber.prepare(
+            QStringLiteral("SELECT %2, TEST_NUM FROM %1 WHERE TEST_NUM = ?").arg(trials, key));
         QSqlQuery withoutNumber(connection());
         withoutNumber.setForwardOnly(true);
-        withoutNumber.prepare(QStringLiteral("SELECT %2, 0 FROM %1 WHERE TEST_NUM IS NULL").arg(trials, key));
+        withoutNumber.prepare(
+            QStringLiteral("SELECT %2, 0 FROM %1 WHERE TEST_NUM IS NULL").arg(trials, key));
         for (const QVariant& n : orphanNumbers) {
             QSqlQuery& q = n.isNull() ? withoutNumber : byNumber;
             if (!n.isNull())
@@ -851,14 +890,16 @@ ConsistencyReport DataBase::CheckConsistency() {
                 orphans.push_back({q.value(0).toLongLong(), q.value(1).toInt()});
         }
     }
-    std::sort(orphans.begin(), orphans.end(), [](const Orphan& a, const Orphan& b) { return a.key < b.key; });
+    std::sort(orphans.begin(), orphans.end(),
+              [](const Orphan& a, const Orphan& b) { return a.key < b.key; });
     // A trial's position counts the rows appended before it. Keys grow with
     // appending but have gaps where rows were deleted, so the rows between
     // two orphans are counted; the trials of one test follow each other and
     // need no count at all.
     QSqlQuery between(connection());
     between.setForwardOnly(true);
-    between.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ? AND %2 <= ?").arg(trials, key));
+    between.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ? AND %2 <= ?").arg(trials, key));
     int64_t position = 0;
     int64_t previous = std::numeric_limits<int64_t>::min();
     for (const Orphan& o : orphans) {
@@ -875,8 +916,8 @@ ConsistencyReport DataBase::CheckConsistency() {
             between.finish();
         }
         previous = o.key;
-        report.TrialsLines << QString::asprintf("In trial #%lld nonexisting test#%d", qlonglong(position),
-                                                o.testNum);
+        report.TrialsLines << QString::asprintf("In trial #%lld nonexisting test#%d",
+                                                qlonglong(position), o.testNum);
     }
     return report;
 }

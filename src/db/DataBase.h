@@ -96,7 +96,9 @@ struct ConsistencyReport {
     QStringList TestsLines;  // "In test #%d nonexisting ID#%d", by test number
     QStringList TrialsLines; // "In trial #%d nonexisting test#%d", by position in TRIALS
     QString Error;           // set when the check itself could not run
-    bool consistent() const { return Error.isEmpty() && TestsLines.isEmpty() && TrialsLines.isEmpty(); }
+    bool consistent() const {
+        return Error.isEmpty() && TestsLines.isEmpty() && TrialsLines.isEmpty();
+    }
 };
 
 // Cuts a name to its column and puts its first letter in upper case, as the
@@ -157,6 +159,10 @@ public:
     // posts it. Returns its PERS_INDEX, 0 when LastName was empty (no row is
     // kept) or the write failed (message shown).
     int32_t InsertSubject(const QString& firstName = {});
+    // The next free subject number (newPeID, or above the largest in NAMES
+    // when another program gave numbers meanwhile); newPeID is advanced and
+    // SessionChanged set.
+    int32_t takePersIndex();
     // Deletes the subject's tests, their trials and its personal row; the
     // caller holds the transaction (DeleteSubject does).
     bool NamesTableBeforeDelete(int32_t persIndex);
@@ -243,7 +249,6 @@ private:
     std::optional<int64_t> scalar(const QString& sql, const QVariantList& binds = {});
     bool exec(QSqlQuery& q);
     bool execSql(const QString& sql, const QVariantList& binds = {});
-    int32_t takePersIndex();
     int32_t freeTestNumber(int32_t wanted, bool* ok);
     Status writeTest(TestsRow& row);
     void fillCurrentHeader(TestsRow& row) const;

@@ -54,7 +54,7 @@ QVariant NamesTableModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags NamesTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QSqlTableModel::flags(index);
-    if (index.column() == PersIndexColumn)
+    if (index.column() == PersIndexColumn && !m_numbering)
         f &= ~Qt::ItemIsEditable; // given by the program only
     return f;
 }
@@ -62,10 +62,12 @@ Qt::ItemFlags NamesTableModel::flags(const QModelIndex& index) const {
 bool NamesTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role == Qt::EditRole) {
         if (index.column() == LastNameColumn)
-            return QSqlTableModel::setData(index, FitName(value.toString(), schema::LastNameWidth), role);
+            return QSqlTableModel::setData(index, FitName(value.toString(), schema::LastNameWidth),
+                                           role);
         if (index.column() == FirstNameColumn)
-            return QSqlTableModel::setData(index, FitName(value.toString(), schema::FirstNameWidth), role);
-        if (index.column() == PersIndexColumn)
+            return QSqlTableModel::setData(index, FitName(value.toString(), schema::FirstNameWidth),
+                                           role);
+        if (index.column() == PersIndexColumn && !m_numbering)
             return false;
     }
     return QSqlTableModel::setData(index, value, role);
@@ -79,7 +81,8 @@ bool NamesTableModel::insertName(int row) {
 
 bool NamesTableModel::isPendingInsert(int row) const {
     // The table model marks rows it has not written yet with "*".
-    return QSqlTableModel::headerData(row, Qt::Vertical, Qt::DisplayRole).toString() == QStringLiteral("*");
+    return QSqlTableModel::headerData(row, Qt::Vertical, Qt::DisplayRole).toString() ==
+           QStringLiteral("*");
 }
 
 bool NamesTableModel::isRowDirty(int row) const {
@@ -97,10 +100,7 @@ QString NamesTableModel::lastNameAt(int row) const {
     return record(row).value(LastNameColumn).toString();
 }
 
-bool NamesTableModel::post() {
-    if (!isDirty())
-        return true;
-    BusyScope busy(m_busy);
+QList<int32_t> NamesTableModel::NamesTableAfterPost() {
     QList<int32_t> erased;
     for (int r = rowCount() - 1; r >= 0; --r) {
         if (!isRowDirty(r))
@@ -111,13 +111,8 @@ bool NamesTableModel::post() {
             if (inserted && rec.isNull(PersIndexColumn)) {
                 // A name typed into a row that got no number: it takes one
                 // now, so that every kept subject can be chosen.
-                QSqlRecord numbered = rec;
-                numbered.setValue(PersIndexColumn, m_db.MaxPersIndex() >= m_session.newPeID
-                                                       ? m_db.MaxPersIndex() + 1
-                                                       : m_session.newPeID);
-                m_session.newPeID = numbered.value(PersIndexColumn).toInt() + 1;
-                m_session.SessionChanged = true;
-                setRecord(r, numbered);
+                BusyScope numbering(m_numbering);
+                setData(index(r, PersIndexColumn), m_db.takePersIndex());
             }
             continue;
         }
@@ -129,6 +124,14 @@ bool NamesTableModel::post() {
                             MessageBox::Kind::Question) == MessageBox::Answer::Ok)
             erased << p;
     }
+    return erased;
+}
+
+bool NamesTableModel::post() {
+    if (!isDirty())
+        return true;
+    BusyScope busy(m_busy);
+    const QList<int32_t> erased = NamesTableAfterPost();
     if (isDirty() && !submitAll()) {
         MessageBox::show(QStringLiteral("Cannot write to NamesTable"), MessageBox::Kind::Error);
         return false;
@@ -184,7 +187,8 @@ int NamesTableModel::rowAtOrAfter(const QString& lastName) {
         post();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LAST_NAME < ?").arg(schema::Quoted(schema::Names)));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LAST_NAME < ?")
+                  .arg(schema::Quoted(schema::Names)));
     q.bindValue(0, lastName);
     int row = 0;
     if (q.exec() && q.next())
@@ -205,11 +209,12 @@ int NamesTableModel::rowOfSubject(int32_t persIndex) {
     }
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LAST_NAME < ? OR (LAST_NAME = ? AND "
-                             "FIRST_NAME < ?) OR (LAST_NAME = ? AND FIRST_NAME = ? AND PERS_INDEX < ?)")
-                  .arg(schema::Quoted(schema::Names)));
-    const QVariantList binds{found->LastName,  found->LastName, found->FirstName,
-                             found->LastName,  found->FirstName, persIndex};
+    q.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LAST_NAME < ? OR (LAST_NAME = ? AND "
+                       "FIRST_NAME < ?) OR (LAST_NAME = ? AND FIRST_NAME = ? AND PERS_INDEX < ?)")
+            .arg(schema::Quoted(schema::Names)));
+    const QVariantList binds{found->LastName, found->LastName,  found->FirstName,
+                             found->LastName, found->FirstName, persIndex};
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     int row = -1;

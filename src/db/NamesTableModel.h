@@ -29,7 +29,8 @@ public:
 
     NamesTableModel(DataBase& db, Session& session, QObject* parent = nullptr);
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Names are cut to their column and begin with an upper-case letter.
@@ -66,9 +67,15 @@ protected:
     bool deleteRowFromTable(int row) override;
 
 private:
+    // The after-post rule, applied to the pending rows as they are posted:
+    // rows without a last name are dropped; returns the existing subjects
+    // the examiner agreed to delete.
+    QList<int32_t> NamesTableAfterPost();
+
     DataBase& m_db;
     Session& m_session;
-    bool m_busy = false; // inside post(): changes of NAMES are ours
+    bool m_busy = false;      // inside post(): changes of NAMES are ours
+    bool m_numbering = false; // the program gives a number
 };
 
 } // namespace zeltran

@@ -61,7 +61,8 @@ const Column TrialsColumns[] = {
 QString columnDefinition(const Column& c, const SqlDialect& dialect) {
     if (c.Type == T::RowKey)
         return dialect.rowKeyDefinition(QString::fromLatin1(c.Name));
-    QString def = QString::fromLatin1(c.Name) + QLatin1Char(' ') + dialect.typeName(c.Type, c.Width);
+    QString def =
+        QString::fromLatin1(c.Name) + QLatin1Char(' ') + dialect.typeName(c.Type, c.Width);
     if (c.PrimaryKey)
         def += QStringLiteral(" PRIMARY KEY");
     if (c.NotNull)

@@ -16,13 +16,20 @@ public:
     QString typeName(schema::ColumnType type, int width) const override {
         using T = schema::ColumnType;
         switch (type) {
-        case T::Text: return QStringLiteral("VARCHAR(%1)").arg(width);
-        case T::Memo: return QStringLiteral("TEXT");
-        case T::Date: return QStringLiteral("DATE");
-        case T::Real: return QStringLiteral("DOUBLE PRECISION");
-        case T::Integer: return QStringLiteral("INTEGER");
-        case T::SmallInt: return QStringLiteral("SMALLINT");
-        case T::RowKey: return QStringLiteral("INTEGER");
+        case T::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(width);
+        case T::Memo:
+            return QStringLiteral("TEXT");
+        case T::Date:
+            return QStringLiteral("DATE");
+        case T::Real:
+            return QStringLiteral("DOUBLE PRECISION");
+        case T::Integer:
+            return QStringLiteral("INTEGER");
+        case T::SmallInt:
+            return QStringLiteral("SMALLINT");
+        case T::RowKey:
+            return QStringLiteral("INTEGER");
         }
         return QStringLiteral("TEXT");
     }
@@ -74,7 +81,8 @@ public:
     QStringList sessionStatements() const override {
         // A write-ahead log: one flush a commit, and readers (another
         // instance) never wait for a writer. Every commit is flushed.
-        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")};
+        return {QStringLiteral("PRAGMA journal_mode=WAL"),
+                QStringLiteral("PRAGMA synchronous=FULL")};
     }
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -81,7 +81,9 @@ void TConstsFm::printTo(QPrinter& printer) const {
     doc.print(&printer);
 }
 
-void TConstsFm::Exit1Click() { close(); }
+void TConstsFm::Exit1Click() {
+    close();
+}
 
 void TConstsFm::Print1Click() {
     QPrinter printer(QPrinter::HighResolution);
@@ -99,8 +101,12 @@ bool TConstsFm::CheckConsistency(DataBase& db, QWidget* parent) {
     form.setReport(report);
     form.close();
     const bool consistent = report.consistent();
-    if (!consistent)
+    if (!consistent) {
+        // The caller's hourglass is not for reading the lists.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
         form.exec();
+        QApplication::restoreOverrideCursor();
+    }
     return consistent;
 }
 

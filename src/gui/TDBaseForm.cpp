@@ -116,7 +116,8 @@ void TDBaseForm::FormShow() {
         m_namesList = m_forms.MainForm->NamesList;
     disconnect(m_link);
     if (m_namesList) {
-        m_link = connect(m_namesList, &TNamesListBox::currentSubjectChanged, this, &TDBaseForm::linkToSubject);
+        m_link = connect(m_namesList, &TNamesListBox::currentSubjectChanged, this,
+                         &TDBaseForm::linkToSubject);
         linkToSubject(m_namesList->currentPersIndex());
     }
     if (m_forms.MainForm)
@@ -128,7 +129,9 @@ void TDBaseForm::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void TDBaseForm::btFinishClick() { close(); }
+void TDBaseForm::btFinishClick() {
+    close();
+}
 
 bool TDBaseForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut)
@@ -154,7 +157,8 @@ void TDBaseForm::load() {
     m_loading = true;
     DataBase* db = m_forms.Db;
     const bool usable = db && db->isOpen() && m_session.PersonalAvailable && m_persIndex > 0;
-    const PersonalDetails d = usable ? db->LoadPersonal(m_persIndex).value_or(PersonalDetails{}) : PersonalDetails{};
+    const PersonalDetails d =
+        usable ? db->LoadPersonal(m_persIndex).value_or(PersonalDetails{}) : PersonalDetails{};
     edBirthDate->setText(d.BirthDate.isValid() ? d.BirthDate.toString(DateFormat) : QString());
     edBirthDate->setCursorPosition(0); // typing into the mask starts at the day
     mmAddress->setPlainText(shown(d.Address));
@@ -163,8 +167,8 @@ void TDBaseForm::load() {
     mmDiagnosis->setPlainText(shown(d.Diagnosis));
     mmComments->setPlainText(shown(d.Comments));
     mmPrevTests->setPlainText(shown(d.PrevTests));
-    for (QWidget* w : std::initializer_list<QWidget*>{edBirthDate, mmAddress, edPhone, edRefPhysic, mmDiagnosis,
-                                                      mmComments, mmPrevTests})
+    for (QWidget* w : std::initializer_list<QWidget*>{edBirthDate, mmAddress, edPhone, edRefPhysic,
+                                                      mmDiagnosis, mmComments, mmPrevTests})
         w->setEnabled(usable);
     m_dirty = false;
     m_loading = false;

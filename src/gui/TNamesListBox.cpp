@@ -35,9 +35,10 @@ TNamesListBox::TNamesListBox(Session& session, DataBase* db, QWidget* parent)
     layout->addWidget(NamesDBGrid, 1);
 
     auto* side = new QVBoxLayout;
-    auto* hints = new QLabel(QStringLiteral("To select person,\npoint at a row\nand double click\n\n"
-                                            "To delete,\npress Ctrl-Del"),
-                             this);
+    auto* hints =
+        new QLabel(QStringLiteral("To select person,\npoint at a row\nand double click\n\n"
+                                  "To delete,\npress Ctrl-Del"),
+                   this);
     hints->setObjectName(QStringLiteral("lbHints"));
     auto* addHint = new QLabel(QStringLiteral("To add person,\npress Ins"), this);
     addHint->setObjectName(QStringLiteral("lbAddHint"));
@@ -68,7 +69,8 @@ TNamesListBox::TNamesListBox(Session& session, DataBase* db, QWidget* parent)
         }
         emit escapePressed();
     });
-    connect(NamesDBGrid, &QAbstractItemView::doubleClicked, this, &TNamesListBox::NamesDBGridDblClick);
+    connect(NamesDBGrid, &QAbstractItemView::doubleClicked, this,
+            &TNamesListBox::NamesDBGridDblClick);
     connect(btPers, &QPushButton::clicked, this, &TNamesListBox::personalRequested);
     if (m_db) {
         connect(m_db, &DataBase::opened, this, &TNamesListBox::bindNames);
@@ -80,16 +82,17 @@ TNamesListBox::TNamesListBox(Session& session, DataBase* db, QWidget* parent)
 
 TNamesListBox::~TNamesListBox() = default;
 
-NamesTableModel* TNamesListBox::namesModel() const { return m_db ? m_db->NamesTable() : nullptr; }
+NamesTableModel* TNamesListBox::namesModel() const {
+    return m_db ? m_db->NamesTable() : nullptr;
+}
 
 void TNamesListBox::bindNames() {
     NamesTableModel* m = namesModel();
     btPers->setVisible(m_session.PersonalAvailable);
     if (!m)
         return;
-    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_lastSubject = currentPersIndex();
-    });
+    connect(m, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_lastSubject = currentPersIndex(); });
     connect(m, &QAbstractItemModel::modelReset, this, [this] {
         // Reading the table again keeps the cursor on its subject.
         if (!m_showsQuery && m_lastSubject > 0 && !locateSubject(m_lastSubject))
@@ -132,7 +135,8 @@ void TNamesListBox::fillQueryModel() {
     for (const NameRow& r : m_db->Query1.Rows) {
         auto* id = new QStandardItem(QString::number(r.PersIndex));
         id->setTextAlignment(Qt::AlignCenter);
-        QList<QStandardItem*> items{new QStandardItem(r.LastName), new QStandardItem(r.FirstName), id};
+        QList<QStandardItem*> items{new QStandardItem(r.LastName), new QStandardItem(r.FirstName),
+                                    id};
         for (QStandardItem* item : items)
             item->setEditable(false);
         m_queryModel->appendRow(items);
@@ -272,7 +276,8 @@ void TNamesListBox::LookUpSubject() {
         return;
     case LookUpResult::NameNotFound:
         if (s.WarnNewName &&
-            MessageBox::ask(s.LastName + QStringLiteral(" not in the data base. Insert this name now?"),
+            MessageBox::ask(s.LastName +
+                                QStringLiteral(" not in the data base. Insert this name now?"),
                             MessageBox::Buttons::YesCancel) == MessageBox::Answer::Yes) {
             const int32_t p = m_db->InsertSubject();
             if (p > 0 && isVisible())
@@ -316,7 +321,9 @@ void TNamesListBox::SelectSubject() {
     emit subjectSelected();
 }
 
-void TNamesListBox::NamesDBGridDblClick() { emit rowActivated(); }
+void TNamesListBox::NamesDBGridDblClick() {
+    emit rowActivated();
+}
 
 void TNamesListBox::NamesDBGridInsert() {
     m_session.LastName = QStringLiteral("Insert name!");

@@ -103,11 +103,12 @@ TEST_F(StoreTest, TrialsArePhaseByPhaseInTheOrderOfTheRecord) {
     addTrials(s, 0, 3);
     addTrials(s, 2, 2);
     s.rec.TrialPos[2][1] = TrialPosition{337.5f, 2.7f};
-    s.rec.TrialAnswer[2][2] = QString(); // no answer typed
+    s.rec.TrialAnswer[2][2] = QString();               // no answer typed
     s.rec.TrialShown[0][3] = QStringLiteral("HOUSES"); // longer than the column
     ASSERT_TRUE(db->StoreTest().ok());
-    const auto r = rows(*db, QStringLiteral("SELECT TEST_NUM, PHASE, ECCENTRIC, DIRECTION, LET_SIZE, SCORE, "
-                                            "SHOWNIMAGE, ANSWER FROM TRIALS ORDER BY TRIAL_ID"));
+    const auto r =
+        rows(*db, QStringLiteral("SELECT TEST_NUM, PHASE, ECCENTRIC, DIRECTION, LET_SIZE, SCORE, "
+                                 "SHOWNIMAGE, ANSWER FROM TRIALS ORDER BY TRIAL_ID"));
     ASSERT_EQ(r.size(), 5);
     const struct {
         int phase;
@@ -244,8 +245,9 @@ TEST_F(StoreTest, AnImportedTestIsStoredFromItsHeader) {
             l << v.toString();
         return l;
     }();
-    EXPECT_EQ(got, (QStringList{"30", QString::number(p), "B", "N", "0.5", "2003-04-05", "14:05:09", "12:40",
-                                "2.5", "0.87", "0.2", "E", "1", "14", "57.3", "10", "11.25", "Y", "N"}));
+    EXPECT_EQ(got, (QStringList{"30", QString::number(p), "B", "N", "0.5", "2003-04-05", "14:05:09",
+                                "12:40", "2.5", "0.87", "0.2", "E", "1", "14", "57.3", "10",
+                                "11.25", "Y", "N"}));
     EXPECT_EQ(trialsOf(30), 2);
 }
 
@@ -261,10 +263,16 @@ TEST_F(StoreTest, DeletingASubjectTakesItsTestsTrialsAndPersonalRowOnly) {
     ASSERT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 8 + 15 + 2);
 
     ASSERT_TRUE(db->DeleteSubject(gone).ok());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES WHERE PERS_INDEX = ?"), {gone}), 0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = ?"), {gone}), 0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM BETWEEN 3 AND 5")), 0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal WHERE PERS_INDEX = ?"), {gone}), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES WHERE PERS_INDEX = ?"), {gone}),
+              0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = ?"), {gone}),
+              0);
+    EXPECT_EQ(
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM BETWEEN 3 AND 5")),
+        0);
+    EXPECT_EQ(
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM personal WHERE PERS_INDEX = ?"), {gone}),
+        0);
     // Everything else is untouched.
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES")), 2);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 3);
@@ -280,14 +288,18 @@ TEST_F(StoreTest, ADeletionThatFailsHalfwayKeepsEverything) {
     const int32_t p = addSubjectWithTests(*db, QStringLiteral("Adams"), 3, 4);
     ASSERT_TRUE(db->SavePersonal(p, PersonalDetails{}).ok());
     // The last step, the NAMES row, is refused.
-    exec(*db, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON NAMES BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    exec(*db,
+         QStringLiteral(
+             "CREATE TRIGGER keep BEFORE DELETE ON NAMES BEGIN SELECT RAISE(ABORT, 'no'); END"));
     EXPECT_FALSE(db->DeleteSubject(p).ok());
     EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Cannot delete from the Data Base")});
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 3);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 12);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal")), 1);
     // A test's deletion likewise: its TESTS row refused, its trials stay.
-    exec(*db, QStringLiteral("CREATE TRIGGER keep2 BEFORE DELETE ON TESTS BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    exec(*db,
+         QStringLiteral(
+             "CREATE TRIGGER keep2 BEFORE DELETE ON TESTS BEGIN SELECT RAISE(ABORT, 'no'); END"));
     EXPECT_FALSE(db->DeleteTest(2).ok());
     EXPECT_EQ(trialsOf(2), 4);
 }
@@ -399,7 +411,7 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
     // A test run without a chosen subject.
     s.PersIndex = 0;
     addTrials(s, 1, 2);
-    ASSERT_TRUE(db->StoreTest().ok()); // test 3, trials 7..8
+    ASSERT_TRUE(db->StoreTest().ok());                       // test 3, trials 7..8
     addSubjectWithTests(*db, QStringLiteral("Baker"), 1, 2); // test 4, trials 9..10
     // Test 2 deleted by other means: its trials 4..6 are left.
     exec(*db, QStringLiteral("DELETE FROM TESTS WHERE TEST_NUM = 2"));
@@ -410,8 +422,9 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
     EXPECT_TRUE(r.Error.isEmpty());
     EXPECT_EQ(r.TestsLines,
               (QStringList{"In test #1 nonexisting ID#1", "In test #3 nonexisting ID#0"}));
-    EXPECT_EQ(r.TrialsLines, (QStringList{"In trial #4 nonexisting test#2", "In trial #5 nonexisting test#2",
-                                          "In trial #6 nonexisting test#2"}));
+    EXPECT_EQ(r.TrialsLines,
+              (QStringList{"In trial #4 nonexisting test#2", "In trial #5 nonexisting test#2",
+                           "In trial #6 nonexisting test#2"}));
     // Positions count rows, not keys: after earlier rows are gone the same
     // orphans move up.
     exec(*db, QStringLiteral("DELETE FROM TRIALS WHERE TEST_NUM = 1"));
@@ -419,13 +432,14 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #3 nonexisting test#2"}));
     // Orphans scattered among good rows, and a trial without a number.
-    exec(*db, QStringLiteral("DELETE FROM TRIALS WHERE TEST_NUM = 2 AND TRIAL_ID = (SELECT MIN(TRIAL_ID) FROM "
-                             "TRIALS WHERE TEST_NUM = 2)"));
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)"));  // #7
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (9, 1)"));  // #8
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)"));  // #9
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (2, 1)"));  // #10
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (PHASE) VALUES (1)"));               // #11
+    exec(*db, QStringLiteral(
+                  "DELETE FROM TRIALS WHERE TEST_NUM = 2 AND TRIAL_ID = (SELECT MIN(TRIAL_ID) FROM "
+                  "TRIALS WHERE TEST_NUM = 2)"));
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)")); // #7
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (9, 1)")); // #8
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)")); // #9
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (2, 1)")); // #10
+    exec(*db, QStringLiteral("INSERT INTO TRIALS (PHASE) VALUES (1)"));              // #11
     EXPECT_EQ(db->CheckConsistency().TrialsLines,
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #8 nonexisting test#9", "In trial #10 nonexisting test#2",

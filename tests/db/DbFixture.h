@@ -21,7 +21,9 @@
 
 // Readable texts in failure messages.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace zeltran::test {
@@ -48,7 +50,8 @@ protected:
     QString dbPath() const { return QDir(m_dir.path()).filePath(QStringLiteral("Vision.sqlite")); }
 
     // Every row of a query as lists of values.
-    static QList<QVariantList> rows(DataBase& db, const QString& sql, const QVariantList& binds = {}) {
+    static QList<QVariantList> rows(DataBase& db, const QString& sql,
+                                    const QVariantList& binds = {}) {
         QList<QVariantList> out;
         QSqlQuery q(db.connection());
         if (!q.prepare(sql)) {
@@ -97,7 +100,8 @@ protected:
 
     // A subject with tests stored through the program, each of trialCount
     // trials in phase 1. Returns its number.
-    int32_t addSubjectWithTests(DataBase& db, const QString& lastName, int tests, int trialCount = 3) {
+    int32_t addSubjectWithTests(DataBase& db, const QString& lastName, int tests,
+                                int trialCount = 3) {
         s.LastName = lastName;
         const int32_t p = db.InsertSubject();
         for (int t = 0; t < tests; ++t) {

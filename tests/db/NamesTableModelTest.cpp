@@ -1,7 +1,7 @@
 // The names table as the list edits it: the insert, post and delete rules.
 
-#include "DbFixture.h"
 #include "NamesTableModel.h"
+#include "DbFixture.h"
 
 using namespace zeltran;
 using namespace zeltran::test;
@@ -16,7 +16,8 @@ protected:
         ASSERT_TRUE(db->OpenDataBase());
         for (const char* n : {"Clark", "Adams", "Baker", "Adams"}) {
             s.LastName = QString::fromLatin1(n);
-            db->InsertSubject(n[0] == 'A' && s.newPeID == 4 ? QStringLiteral("Zoe") : QStringLiteral("Al"));
+            db->InsertSubject(n[0] == 'A' && s.newPeID == 4 ? QStringLiteral("Zoe")
+                                                            : QStringLiteral("Al"));
         }
         model = db->NamesTable();
         ASSERT_NE(model, nullptr);
@@ -31,7 +32,8 @@ protected:
         model->fetchTo(1 << 20);
         for (int r = 0; r < model->rowCount(); ++r)
             out << QStringLiteral("%1 %2 %3")
-                       .arg(model->data(model->index(r, 0)).toString(), model->data(model->index(r, 1)).toString(),
+                       .arg(model->data(model->index(r, 0)).toString(),
+                            model->data(model->index(r, 1)).toString(),
                             model->data(model->index(r, 2)).toString());
         return out;
     }
@@ -74,7 +76,8 @@ TEST_F(NamesModelTest, AnInsertedRowTakesTheTypedNameAndTheNextNumber) {
     ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("evans")));
     ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("Eve")));
     ASSERT_TRUE(model->post());
-    EXPECT_EQ(shown(), (QStringList{"Adams Al 2", "Adams Zoe 4", "Baker Al 3", "Clark Al 1", "Evans Eve 5"}));
+    EXPECT_EQ(shown(), (QStringList{"Adams Al 2", "Adams Zoe 4", "Baker Al 3", "Clark Al 1",
+                                    "Evans Eve 5"}));
     EXPECT_EQ(db->FindSubject(5)->LastName, QStringLiteral("Evans"));
 }
 
@@ -93,6 +96,13 @@ TEST_F(NamesModelTest, ARowLeftWithoutALastNameIsNotKept) {
     ASSERT_TRUE(model->post());
     EXPECT_EQ(shown().size(), 4);
     EXPECT_EQ(s.newPeID, 6);
+    // When a name is typed into such a row it takes a number as it is
+    // kept, so that every subject in the list can be chosen.
+    ASSERT_TRUE(model->insertName(0));
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("Fox")));
+    ASSERT_TRUE(model->post());
+    EXPECT_EQ(shown().last(), QStringLiteral("Fox  6"));
+    EXPECT_EQ(s.newPeID, 7);
 }
 
 TEST_F(NamesModelTest, ErasingASubjectsNameAsksBeforeItsTestsGo) {
@@ -137,7 +147,8 @@ TEST_F(NamesModelTest, DeletingARowTakesTheSubjectsTests) {
 
 TEST_F(NamesModelTest, EditedNamesAreCutAndCapitalised) {
     const int row = model->rowOfSubject(1);
-    ASSERT_TRUE(model->setData(model->index(row, 0), QStringLiteral("  o'connor-fitzwilliam-smythe ")));
+    ASSERT_TRUE(
+        model->setData(model->index(row, 0), QStringLiteral("  o'connor-fitzwilliam-smythe ")));
     ASSERT_TRUE(model->setData(model->index(row, 1), QStringLiteral("maximilianus")));
     ASSERT_TRUE(model->post());
     const auto n = db->FindSubject(1);
@@ -156,7 +167,9 @@ TEST_F(NamesModelTest, ManyNamesAreFetchedUpToTheWantedRow) {
     {
         DataBase::WriteTransaction tx(*db);
         for (int i = 0; i < 3000; ++i)
-            exec(*db, QStringLiteral("INSERT INTO NAMES (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, '', ?)"),
+            exec(*db,
+                 QStringLiteral(
+                     "INSERT INTO NAMES (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, '', ?)"),
                  {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), 100 + i});
         ASSERT_TRUE(tx.commit());
     }
@@ -164,5 +177,6 @@ TEST_F(NamesModelTest, ManyNamesAreFetchedUpToTheWantedRow) {
     const int row = model->rowOfSubject(100 + 2500);
     ASSERT_GE(row, 0);
     EXPECT_EQ(model->lastNameAt(row), QStringLiteral("N2500"));
-    EXPECT_EQ(model->lastNameAt(model->rowAtOrAfter(QStringLiteral("N2999"))), QStringLiteral("N2999"));
+    EXPECT_EQ(model->lastNameAt(model->rowAtOrAfter(QStringLiteral("N2999"))),
+              QStringLiteral("N2999"));
 }

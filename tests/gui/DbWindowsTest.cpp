@@ -101,8 +101,8 @@ TEST_F(DbWindows, ShowNamesListOpensAtTheNearestName) {
         const char* typed;
         const char* current;
     } cases[] = {
-        {"Adams", "Adams/2"}, {"B", "Baker/3"}, {"Bz", "Clark/1"}, {"", "Adams/2"}, {"Zed", "Dunn/5"},
-        {"baker", "Baker/3"}, // the first letter as the name mask gives it
+        {"Adams", "Adams/2"}, {"B", "Baker/3"},     {"Bz", "Clark/1"}, {"", "Adams/2"},
+        {"Zed", "Dunn/5"},    {"baker", "Baker/3"}, // the first letter as the name mask gives it
     };
     for (const auto& c : cases) {
         box->hide();
@@ -163,7 +163,8 @@ TEST_F(DbWindows, LookUpActsOnWhatItFinds) {
     s.WarnNewName = true;
     MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
     box->LookUpSubject();
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Evans not in the data base. Insert this name now?")});
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("Evans not in the data base. Insert this name now?")});
     EXPECT_EQ(MessageBox::history().last().kind, MessageBox::Kind::Warning);
     EXPECT_EQ(db->MaxPersIndex(), 5);
     s.LastName = QStringLiteral("Evans");
@@ -287,7 +288,8 @@ TEST_F(DbWindows, PersonalWindowFollowsTheListAndCreatesTheRowOnFirstEdit) {
     EXPECT_EQ(form.persIndex(), 2);
     EXPECT_TRUE(form.mmAddress->isEnabled());
     EXPECT_TRUE(form.mmAddress->toPlainText().isEmpty());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal")), 0); // looking creates nothing
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal")),
+              0); // looking creates nothing
 
     form.mmAddress->setPlainText(QStringLiteral("1 Main Street\nSpringfield"));
     QTest::keyClicks(form.edPhone, QStringLiteral("555-0100 ext 12345"));
@@ -340,9 +342,10 @@ TEST_F(DbWindows, AConsistentDataBaseShowsTheReportOnlyBriefly) {
     QTest::qWait(350);
     EXPECT_FALSE(guard.seen());
     const QWidgetList tops = QApplication::topLevelWidgets();
-    EXPECT_EQ(std::count_if(tops.begin(), tops.end(),
-                            [](QWidget* w) { return w->objectName() == QStringLiteral("ConstsFm"); }),
-              0);
+    EXPECT_EQ(
+        std::count_if(tops.begin(), tops.end(),
+                      [](QWidget* w) { return w->objectName() == QStringLiteral("ConstsFm"); }),
+        0);
 }
 
 TEST_F(DbWindows, BrokenReferencesAreListedInTwoPanesAndPrinted) {
@@ -394,7 +397,8 @@ TEST_F(DbWindows, BrokenReferencesAreListedInTwoPanesAndPrinted) {
     ASSERT_TRUE(p.waitForFinished(10000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("In test #1 nonexisting ID#0"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("In trial #3 nonexisting test#7"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("In trial #3 nonexisting test#7")))
+        << qPrintable(text);
 
     // Exit closes the window; Print opens the print dialog.
     ModalGuard dialog([](QWidget* w) { EXPECT_EQ(w->windowTitle(), QStringLiteral("Print")); });
