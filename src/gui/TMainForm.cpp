@@ -7,6 +7,8 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TCalibrForm.h"
+#include "TGridBuild.h"
 #include "TVeriParam.h"
 #include "TConstsFm.h"
 #include "TDBaseForm.h"
@@ -95,6 +97,8 @@ void TMainForm::createMenu() {
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
     connect(ListOfNames1, &QAction::triggered, this, &TMainForm::ListOfNames1Click);
     connect(Consistency1, &QAction::triggered, this, &TMainForm::Consistency1Click);
+    connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
+    connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
 }
 
 void TMainForm::createControls() {
@@ -343,6 +347,13 @@ void TMainForm::Parameters1Click() {
     m_forms.VeriParam->exec();
     updateDerivedState();
 }
+
+void TMainForm::CalibrationClick() {
+    TCalibrForm::execute(m_session, m_forms, this);
+    updateDerivedState();
+}
+
+void TMainForm::GridClick() { TGridBuild::open(m_session, m_forms, this); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

@@ -90,6 +90,8 @@ private slots:
     void NamesDBGridDblClick();
     void btPersClick();
     void NamesListEscape();
+    void CalibrationClick();
+    void GridClick();
 
 private:
     void FormCreate();
