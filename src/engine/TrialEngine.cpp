@@ -126,7 +126,11 @@ bool TrialEngine::AnswerLetter(int phase) {
         if (Paused && (k.key == vk::Left || k.key == vk::Right))
             MoveCursor(k.key);
         ShowAnswerLine();
-        if (k.key != vk::Pause && isAnswerKey(k.key))
+        // Other keys wait for the next; they never end the entry, even
+        // while the previous trial's answer still counts as done.
+        if (k.key != vk::Pause && !isAnswerKey(k.key))
+            continue;
+        if (k.key != vk::Pause)
             TypeAnswer(phase, k.key);
         if (!Paused && AnswerDone)
             return true;

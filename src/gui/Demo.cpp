@@ -5,6 +5,7 @@
 #include "SharedRoutines.h"
 #include "TMainForm.h"
 #include "TTestForm.h"
+#include "TVeriParam.h"
 #include "WheelGeometry.h"
 
 #include <QPointer>
@@ -46,6 +47,9 @@ void RunDemo(Session& s, Forms& forms, const DemoOptions& options, const DemoCal
         return;
     if (forms.MainForm)
         forms.MainForm->RefreshSubjectForm();
+    // The maps list the parameters from the parameters window's grid.
+    if (forms.VeriParam)
+        forms.VeriParam->UpdateParamGrid();
     s.TestStartTime = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     form->startDemo(options.subject, options.seed, options.lookMs);
     QPointer<TTestForm> guard(form);

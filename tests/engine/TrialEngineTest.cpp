@@ -309,15 +309,19 @@ TEST_F(EngineTest, PauseWaitsForTheNewestAnswer) {
 TEST_F(EngineTest, AnswerKeysAndOtherKeys) {
     s.rec.LocalCentre = {2, 2};
     // F1 opens the trial help; Shift, Tab and Insert are not answers.
+    // Later in a run too, where the previous answer is still the newest one typed.
+    s.rec.TrialAnswer[PhaseLocal][2] = QStringLiteral("Q");
     examiner.script = {Step::press(vk::Return), Step::press(vk::F1), Step::press(vk::Shift, ShiftBit::Shift),
                        Step::press(vk::Tab), Step::press(vk::Insert), Step::press(vk::Space),
-                       Step::press('3')};
+                       Step::press(vk::F1), Step::press(vk::Control, ShiftBit::Ctrl), Step::press('3')};
     engine->RunLocal();
-    EXPECT_EQ(examiner.help, QStringList{QString::fromLatin1(HelpFile::LetterTrial)});
+    EXPECT_EQ(examiner.help, QStringList({QString::fromLatin1(HelpFile::LetterTrial),
+                                          QString::fromLatin1(HelpFile::LetterTrial)}));
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][1], QStringLiteral("/"));
     EXPECT_EQ(s.rec.TrialScore[PhaseLocal][1], ScoreNone);
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][2], QStringLiteral("3"));
     EXPECT_EQ(s.rec.TrialScore[PhaseLocal][2], ScoreWrong);
+    EXPECT_EQ(engine->AnswerLine.left(2), QStringLiteral("/3"));
 }
 
 TEST_F(EngineTest, ScoreComparesFirstCharacters) {
