@@ -111,11 +111,4 @@ double TimeOfDayNow() {
     return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
 }
 
-bool FontFaceInstalled(const QString& face, const QStringList& installedFamilies) {
-    if (face.compare(QLatin1String(BuiltInStimulusFace), Qt::CaseInsensitive) == 0)
-        return true;
-    return std::any_of(installedFamilies.begin(), installedFamilies.end(),
-                       [&](const QString& f) { return f.compare(face, Qt::CaseInsensitive) == 0; });
-}
-
 } // namespace zeltran

@@ -68,9 +68,4 @@ std::optional<uint8_t> ParseLetterSpacing(const QString& text);
 // The current time of day as a fraction of a day.
 double TimeOfDayNow();
 
-// Whether a face is installed, ignoring letter case. The stimulus face the
-// program draws itself always counts as installed.
-bool FontFaceInstalled(const QString& face, const QStringList& installedFamilies);
-inline constexpr const char* BuiltInStimulusFace = "ztSloan1";
-
 } // namespace zeltran

@@ -7,6 +7,8 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
+#include "TCalibrForm.h"
+#include "TGridBuild.h"
 #include "TVeriParam.h"
 #include "AsciiImportCommand.h"
 #include "TChoosFrm.h"
@@ -103,6 +105,8 @@ void TMainForm::createMenu() {
     connect(RetrieveTest1, &QAction::triggered, this, &TMainForm::RetrieveTest1Click);
     connect(ExportTestInASCII1, &QAction::triggered, this, &TMainForm::ExportTestInASCII1Click);
     connect(ImportTestInASCII1, &QAction::triggered, this, &TMainForm::ImportTestInASCII1Click);
+    connect(Calibration, &QAction::triggered, this, &TMainForm::CalibrationClick);
+    connect(Grid, &QAction::triggered, this, &TMainForm::GridClick);
 }
 
 void TMainForm::createControls() {
@@ -397,6 +401,13 @@ void TMainForm::Parameters1Click() {
     m_forms.VeriParam->exec();
     updateDerivedState();
 }
+
+void TMainForm::CalibrationClick() {
+    TCalibrForm::execute(m_session, m_forms, this);
+    updateDerivedState();
+}
+
+void TMainForm::GridClick() { TGridBuild::open(m_session, m_forms, this); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_shutDown) {

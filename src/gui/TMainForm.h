@@ -96,6 +96,8 @@ private slots:
     void RetrieveTest1Click();
     void ExportTestInASCII1Click();
     void ImportTestInASCII1Click();
+    void CalibrationClick();
+    void GridClick();
 
 private:
     void FormCreate();

@@ -3,14 +3,16 @@
 #include "Forms.h"
 #include "MessageBox.h"
 #include "ParameterRules.h"
+#include "RadioGroup.h"
 #include "Session.h"
 #include "SharedRoutines.h"
+#include "SloanFace.h"
+#include "TGrayForm.h"
 #include "TMainForm.h"
 #include "TSizeAdInpForm.h"
+#include "TWheel.h"
 
-#include <QButtonGroup>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -67,6 +70,12 @@ TVeriParam::TVeriParam(Session& session, Forms& forms, QWidget* parent)
     createControls();
 }
 
+TVeriParam::~TVeriParam() {
+    // An editor still open closes while the grid goes: nothing of this
+    // window may answer it any more.
+    StringGrid1->itemDelegateForColumn(1)->disconnect(this);
+}
+
 void TVeriParam::createControls() {
     StringGrid1 = new QTableWidget(NumParamRows, 2, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -98,17 +107,12 @@ void TVeriParam::createControls() {
     StringGrid1->setFixedHeight(NumParamRows * 22 + 2 * StringGrid1->frameWidth());
     StringGrid1->setFixedWidth(382 + 2 * StringGrid1->frameWidth());
 
-    rgStimTypeBox = new QGroupBox(this);
-    rgStimTypeBox->setObjectName(QStringLiteral("rgStimType"));
-    rgStimType = new QButtonGroup(this);
-    auto* stimLayout = new QVBoxLayout(rgStimTypeBox);
-    const char* stimItems[] = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
-    for (int i = 0; i < 3; ++i) {
-        auto* rb = new QRadioButton(QString::fromLatin1(stimItems[i]), rgStimTypeBox);
-        rgStimType->addButton(rb, i);
-        stimLayout->addWidget(rb);
-    }
-    rgStimType->button(std::clamp(m_session.StimType, 0, 2))->setChecked(true);
+    rgStimType = new RadioGroup(QString(),
+                                {QStringLiteral("Sloan letters"), QStringLiteral("Tumbling Es"),
+                                 QStringLiteral("Landolt Cs")},
+                                this);
+    rgStimType->setObjectName(QStringLiteral("rgStimType"));
+    rgStimType->SetItemIndex(std::clamp(m_session.StimType, 0, 2));
 
     ProtBox = new QGroupBox(QStringLiteral("Test sequence"), this);
     ProtBox->setObjectName(QStringLiteral("ProtBox"));
@@ -129,18 +133,11 @@ void TVeriParam::createControls() {
     rbManual = new QRadioButton(QStringLiteral("Manual"), PhasesBox);
     rbManual->setObjectName(QStringLiteral("rbManual"));
     rbGlob->setChecked(true);
-    RadioGroup1Box = new QGroupBox(QStringLiteral("Target"), PhasesBox);
-    RadioGroup1Box->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1 = new QButtonGroup(this);
-    auto* targetLayout = new QVBoxLayout(RadioGroup1Box);
-    const char* targetItems[] = {"Letter", "Word"};
-    for (int i = 0; i < 2; ++i) {
-        auto* rb = new QRadioButton(QString::fromLatin1(targetItems[i]), RadioGroup1Box);
-        RadioGroup1->addButton(rb, i);
-        targetLayout->addWidget(rb);
-    }
-    RadioGroup1->button(0)->setChecked(true);
-    RadioGroup1Box->setEnabled(false);
+    RadioGroup1 = new RadioGroup(QStringLiteral("Target"),
+                                 {QStringLiteral("Letter"), QStringLiteral("Word")}, PhasesBox);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup1->setEnabled(false);
     lbSpace = new QLabel(QStringLiteral("Letter spacing"), PhasesBox);
     lbSpace->setObjectName(QStringLiteral("lbSpace"));
     edSpace = new QLineEdit(QStringLiteral("3"), PhasesBox);
@@ -157,7 +154,7 @@ void TVeriParam::createControls() {
     protocols->addLayout(spacing);
     auto* phasesLayout = new QHBoxLayout(PhasesBox);
     phasesLayout->addLayout(protocols, 1);
-    phasesLayout->addWidget(RadioGroup1Box);
+    phasesLayout->addWidget(RadioGroup1);
 
     OKBox = new QGroupBox(this);
     OKBox->setObjectName(QStringLiteral("OKBox"));
@@ -193,7 +190,7 @@ void TVeriParam::createControls() {
     OKBox->hide();
 
     auto* right = new QVBoxLayout;
-    right->addWidget(rgStimTypeBox);
+    right->addWidget(rgStimType);
     right->addWidget(ProtBox);
     right->addStretch();
     auto* left = new QVBoxLayout;
@@ -219,9 +216,9 @@ void TVeriParam::createControls() {
     connect(rbSeveral, &QRadioButton::toggled, this, &TVeriParam::rbSeveralClick);
     connect(rbGlob, &QRadioButton::toggled, this, &TVeriParam::rbGlobClick);
     connect(rbManual, &QRadioButton::toggled, this, &TVeriParam::rbManualClick);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TVeriParam::RadioGroup1Click);
+    connect(RadioGroup1, &RadioGroup::itemClicked, this, &TVeriParam::RadioGroup1Click);
     connect(edSpace, &QLineEdit::textChanged, this, &TVeriParam::edSpaceChange);
-    connect(rgStimType, &QButtonGroup::idClicked, this, &TVeriParam::rgStimTypeClick);
+    connect(rgStimType, &RadioGroup::itemClicked, this, &TVeriParam::rgStimTypeClick);
 }
 
 void TVeriParam::showEvent(QShowEvent* event) {
@@ -246,7 +243,7 @@ void TVeriParam::FormShow() {
 }
 
 void TVeriParam::FormPaint() {
-    RadioGroup1Box->setEnabled(m_session.ManualMode);
+    RadioGroup1->setEnabled(m_session.ManualMode);
     lbEye->setText(QString::fromLatin1(EyeNames[std::min<int>(m_session.EyeIndex, 2)]));
     if (m_forms.MainForm)
         m_forms.MainForm->RefreshSubjectForm();
@@ -274,22 +271,22 @@ void TVeriParam::setParamText(int row, const QString& text) {
 }
 
 int TVeriParam::stimType() const {
-    return rgStimType->checkedId();
+    return rgStimType->ItemIndex();
 }
 
 void TVeriParam::setStimType(int type) {
     type = std::clamp(type, 0, 2);
-    rgStimType->button(type)->setChecked(true);
+    rgStimType->SetItemIndex(type);
     rgStimTypeClick(type);
 }
 
 int TVeriParam::target() const {
-    return RadioGroup1->checkedId();
+    return RadioGroup1->ItemIndex();
 }
 
 void TVeriParam::setTarget(int item) {
-    if (QAbstractButton* b = RadioGroup1->button(item))
-        b->setChecked(true);
+    if (item >= 0 && item < RadioGroup1->count())
+        RadioGroup1->SetItemIndex(item);
 }
 
 void TVeriParam::StringGrid1Click(int row, int /*column*/) {
@@ -323,7 +320,9 @@ void TVeriParam::OpenSizeDialog() {
     TSizeAdInpForm::execute(m_session, m_forms.MainForm);
 }
 
-void TVeriParam::OpenGrayLevels() {}
+void TVeriParam::OpenGrayLevels() {
+    TGrayForm::execute(m_session, m_forms, m_forms.MainForm);
+}
 
 void TVeriParam::ChangeTestField() {
     QInputDialog query(this);
@@ -341,6 +340,9 @@ void TVeriParam::ChangeTestField() {
     SaveOrDiscard();
     ApplyTestField(m_session, *field);
     RelayoutWheels();
+    // The new scale decides the smallest letter the screen shows sharply.
+    if (m_forms.Wheel)
+        m_forms.Wheel->ComputeMinSizeAdjust();
     if (m_forms.MainForm)
         m_forms.MainForm->updateDerivedState();
     UpdateParamGrid();
@@ -357,7 +359,18 @@ void TVeriParam::SwitchTheGrid() {
         m_forms.MainForm->updateDerivedState();
 }
 
-void TVeriParam::RelayoutWheels() {}
+void TVeriParam::RelayoutWheels() {
+    TWheel* wheel = m_forms.Wheel;
+    if (!wheel)
+        return;
+    // The test screen opens over the whole screen: lay it out for that size
+    // even while it is hidden.
+    if (!wheel->isVisible())
+        if (const QScreen* screen = wheel->screen())
+            wheel->resize(screen->geometry().size());
+    wheel->ComputeGeometry();
+    wheel->Invalidate();
+}
 
 void TVeriParam::SaveOrDiscard() {
     if (m_forms.MainForm)
@@ -378,7 +391,7 @@ void TVeriParam::StringGrid1SetEditText(int row, const QString& text) {
 }
 
 void TVeriParam::btOKClick() {
-    if (FontFaceInstalled(m_session.FontName, QFontDatabase::families())) {
+    if (FontFaceInstalled(m_session.FontName)) {
         m_session.TestStartTime = TimeOfDayNow();
         accept();
     } else {
@@ -414,6 +427,8 @@ void TVeriParam::rbManualClick(bool checked) {
 }
 
 void TVeriParam::RadioGroup1Click(int item) {
+    if (m_forms.Wheel)
+        m_forms.Wheel->rgTarget->SetItemIndex(item);
     emit targetChosen(item);
 }
 

@@ -11,18 +11,17 @@
 //    7 Constant letter size). The results map prints these cells; retrieval
 //    may write them (paramText / setParamText). Every showing and every
 //    change made here rewrites column 1 from the session (UpdateParamGrid).
-//  - rgStimType (ids 0 Sloan letters, 1 Tumbling Es, 2 Landolt Cs): also kept
+//  - rgStimType (items 0 Sloan letters, 1 Tumbling Es, 2 Landolt Cs): also kept
 //    in Session::StimType; setStimType() chooses one as a click does.
 //  - OKBox: show it before a test, hide it for adjusting only.
 //  - rbJustOne / rbSeveral, rbGlob / rbManual: the protocol for Start.
-//  - RadioGroup1 (ids 0 Letter, 1 Word): the Manual protocol's target;
+//  - RadioGroup1 (items 0 Letter, 1 Word): the Manual protocol's target;
 //    target() / setTarget(); a click emits targetChosen().
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 
-class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,6 +30,7 @@ class QTableWidget;
 
 namespace zeltran {
 
+class RadioGroup;
 class Session;
 struct Forms;
 
@@ -38,6 +38,7 @@ class TVeriParam : public QDialog {
     Q_OBJECT
 public:
     TVeriParam(Session& session, Forms& forms, QWidget* parent = nullptr);
+    ~TVeriParam() override;
 
     // Rewrites the value column from the session.
     void UpdateParamGrid();
@@ -54,8 +55,7 @@ public:
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
-    QGroupBox* rgStimTypeBox = nullptr;
-    QButtonGroup* rgStimType = nullptr;
+    RadioGroup* rgStimType = nullptr;
     QGroupBox* OKBox = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -67,8 +67,7 @@ public:
     QGroupBox* PhasesBox = nullptr;
     QRadioButton* rbGlob = nullptr;
     QRadioButton* rbManual = nullptr;
-    QGroupBox* RadioGroup1Box = nullptr;
-    QButtonGroup* RadioGroup1 = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
     QLabel* lbSpace = nullptr;
     QLineEdit* edSpace = nullptr;
 
@@ -105,7 +104,8 @@ private:
     void OpenSizeDialog();
     void OpenGrayLevels();
     void SaveOrDiscard();
-    // Lays the wheel windows out again after the field or the grid changed.
+    // Lays the test screen out again after the field or the grid changed.
+    // The results map lays itself out whenever it is shown.
     void RelayoutWheels();
 
     Session& m_session;

@@ -8,6 +8,7 @@
 #include "SessionFile.h"
 #include "SizeLadder.h"
 #include "TestUtil.h"
+#include "WheelGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -150,14 +151,6 @@ TEST_F(SetupRules, LetterSpacingMustBeAByte) {
     EXPECT_EQ(ParseLetterSpacing(QStringLiteral("0")), std::optional<uint8_t>(0));
     for (const char* bad : {"", "x", "2.5", "-1", "256"})
         EXPECT_FALSE(ParseLetterSpacing(QString::fromLatin1(bad))) << bad;
-}
-
-TEST_F(SetupRules, BuiltInStimulusFaceCountsAsInstalled) {
-    EXPECT_TRUE(FontFaceInstalled(QStringLiteral("ztSloan1"), {}));
-    EXPECT_TRUE(FontFaceInstalled(QStringLiteral("ZTSLOAN1"), {}));
-    EXPECT_TRUE(
-        FontFaceInstalled(QStringLiteral("liberation sans"), {"DejaVu Sans", "Liberation Sans"}));
-    EXPECT_FALSE(FontFaceInstalled(QStringLiteral("Sloan"), {"DejaVu Sans"}));
 }
 
 // ---- Grid switch ----------------------------------------------------------
@@ -327,4 +320,33 @@ TEST_F(SetupRules, OkWithoutAChoiceOnlyCopiesTheFactor) {
     EXPECT_FLOAT_EQ(s.SizeAdjust, 2.5f);
     EXPECT_EQ(s.SizeStep, 5);
     EXPECT_FLOAT_EQ(s.TestSizeAdjust, 2.5f);
+}
+
+// ---- The screen's smallest factor -------------------------------------------
+
+TEST_F(SetupRules, ScreenMinimumSitsOnTheLadder) {
+    struct Case {
+        double pxPerArcmin;
+        float minimum;
+        int step;
+    } cases[] = {{1.5, 1.6f, 3}, {2.0, 1.0f, 1}, {3.0, 1.0f, 1}, {0.5, 4.0f, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pxPerArcmin);
+        Session t;
+        WheelGeometry g;
+        g.PxPerArcmin = c.pxPerArcmin;
+        g.ComputeMinSizeAdjust(t);
+        EXPECT_FLOAT_EQ(t.MinSizeAdjust, c.minimum);
+        EXPECT_EQ(t.MinSizeStep, c.step);
+        EXPECT_FLOAT_EQ(t.SizeAdjust, c.minimum);
+    }
+    // 1.25 on the 1.5-pixel screen: warned about, kept.
+    Session t;
+    WheelGeometry g;
+    g.PxPerArcmin = 1.5;
+    g.ComputeMinSizeAdjust(t);
+    EXPECT_TRUE(AcceptSizeChoice(t, 1));
+    EXPECT_FLOAT_EQ(t.SizeAdjust, 1.25f);
+    EXPECT_TRUE(
+        MinSizeWarningText(t.MinSizeAdjust).contains(QStringLiteral("must be 1.60 or more")));
 }

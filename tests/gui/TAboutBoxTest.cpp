@@ -45,7 +45,8 @@ TEST(AboutBox, OkAndEnterCloseIt) {
                 QTest::mouseClick(box->OKButton, Qt::LeftButton);
         });
         poll.start();
-        QTimer::singleShot(5000, [&] {
+        // The guard dies with this pass, so it never reaches into a later test.
+        QTimer::singleShot(5000, &poll, [&] {
             guardFired = true;
             if (QWidget* w = QApplication::activeModalWidget())
                 w->close();

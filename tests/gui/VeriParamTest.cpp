@@ -4,16 +4,18 @@
 #include "MessageBox.h"
 #include "ModalDriver.h"
 #include "ParameterRules.h"
+#include "RadioGroup.h"
 #include "Session.h"
 #include "SessionFile.h"
+#include "TGrayForm.h"
 #include "TMainForm.h"
 #include "TSizeAdInpForm.h"
 #include "TVeriParam.h"
+#include "TWheel.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -62,8 +64,11 @@ protected:
     // Opens the in-place editor of a row and empties it.
     QLineEdit* editRow(int row) {
         clickRow(row);
-        auto* editor =
-            v->StringGrid1->viewport()->findChild<QLineEdit*>(QStringLiteral("InplaceEdit"));
+        QLineEdit* editor = nullptr; // the open one, not one closed before
+        for (auto* e :
+             v->StringGrid1->viewport()->findChildren<QLineEdit*>(QStringLiteral("InplaceEdit")))
+            if (e->isVisible())
+                editor = e;
         if (editor)
             editor->clear();
         return editor;
@@ -236,6 +241,36 @@ TEST_F(VeriParam, SizeRowOpensTheLadderAndShowsTheChoice) {
     EXPECT_EQ(cell(RowSizeAdjust), QStringLiteral("1.60"));
 }
 
+TEST_F(VeriParam, ContrastRowOpensTheGrayLevels) {
+    driver.onNext<TGrayForm>([](TGrayForm* g) {
+        g->Polarity->item(1)->click(); // bright on dark
+        g->Button1->click();           // closing applies
+    });
+    clickRow(RowContrast);
+    EXPECT_EQ(cell(RowPolarity), QStringLiteral("Light on Dark (G15/G0)"));
+    EXPECT_EQ(cell(RowContrast), QStringLiteral("1.00"));
+}
+
+TEST_F(VeriParam, NewTestFieldLaysTheTestScreenOutAgain) {
+    s.NumRings = 8;
+    answerTestField(QStringLiteral("4"));
+    clickRow(RowTestField);
+    const TWheel* screen = windows->forms.Wheel;
+    EXPECT_FLOAT_EQ(s.FieldSize, 4.0f);
+    EXPECT_FLOAT_EQ(s.WheelSize, 4.5f);
+    EXPECT_FLOAT_EQ(screen->wheelGeometry().FieldSize, 4.0f);
+    // A smaller field on the same disc: more pixels a minute of arc, and the
+    // size adjustment goes back to the smallest the screen shows sharply.
+    EXPECT_NEAR(screen->wheelGeometry().PxPerArcmin, screen->wheelGeometry().R / (4.5 * 60), 1e-9);
+    EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
+}
+
+TEST_F(VeriParam, TargetGoesToTheTestScreen) {
+    v->rbManual->click();
+    v->RadioGroup1->item(1)->click();
+    EXPECT_EQ(windows->forms.Wheel->rgTarget->ItemIndex(), 1);
+}
+
 TEST_F(VeriParam, ThreeEyeClicksReturnToTheStart) {
     ASSERT_EQ(s.EyeIndex, 1);
     EXPECT_EQ(v->lbEye->text(), QStringLiteral("Right"));
@@ -249,11 +284,11 @@ TEST_F(VeriParam, ThreeEyeClicksReturnToTheStart) {
 }
 
 TEST_F(VeriParam, StimulusTypeChoosesTheLetterRange) {
-    v->rgStimType->button(StimLandoltC)->click();
+    v->rgStimType->item(StimLandoltC)->click();
     EXPECT_EQ(s.StimType, StimLandoltC);
     EXPECT_EQ(s.LetterFirst, 11);
     EXPECT_EQ(s.LetterLast, 14);
-    v->rgStimType->button(StimSloan)->click();
+    v->rgStimType->item(StimSloan)->click();
     EXPECT_EQ(s.LetterFirst, 1);
     EXPECT_EQ(s.LetterLast, 10);
     v->setStimType(StimTumblingE); // as retrieval chooses it
@@ -272,14 +307,14 @@ TEST_F(VeriParam, ProtocolChoices) {
 
     v->rbManual->click();
     EXPECT_TRUE(s.ManualMode);
-    EXPECT_TRUE(v->RadioGroup1Box->isEnabled());
+    EXPECT_TRUE(v->RadioGroup1->isEnabled());
     v->rbGlob->click();
     EXPECT_FALSE(s.ManualMode);
-    EXPECT_FALSE(v->RadioGroup1Box->isEnabled());
+    EXPECT_FALSE(v->RadioGroup1->isEnabled());
 
     v->rbManual->click();
     QSignalSpy chosen(v, &TVeriParam::targetChosen);
-    v->RadioGroup1->button(1)->click();
+    v->RadioGroup1->item(1)->click();
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
     EXPECT_EQ(v->target(), 1);
