@@ -41,7 +41,8 @@ namespace {
 // prompt is idle and the test screen runs modally, click() may click it.
 class Pilot : public QObject {
 public:
-    Pilot(Forms& forms, std::function<int(int prompt)> key) : m_forms(forms), m_key(std::move(key)) {
+    Pilot(Forms& forms, std::function<int(int prompt)> key)
+        : m_forms(forms), m_key(std::move(key)) {
         connect(forms.ModalKey, &TModalKey::prompted, this, [this] { ++m_prompts; });
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
@@ -101,7 +102,9 @@ private:
     bool m_clicking = false;
 };
 
-int qtKeyOf(const QString& text) { return QtKeyFromVirtual(uint16_t(text.front().toUpper().unicode())); }
+int qtKeyOf(const QString& text) {
+    return QtKeyFromVirtual(uint16_t(text.front().toUpper().unicode()));
+}
 
 class TestFormTest : public testing::Test {
 protected:
@@ -204,7 +207,8 @@ TEST_F(TestFormTest, ManualTrialsAreClicksOnTheModalTestScreen) {
     // The screen is laid out once it shows.
     driver.onNext<TWheel>(
         [&](TWheel*) {
-            pilot.clicks = {g.PolarToPixel(45, 4), QPoint(g.CX + g.R - 1, g.CY), g.PolarToPixel(180, 2)};
+            pilot.clicks = {g.PolarToPixel(45, 4), QPoint(g.CX + g.R - 1, g.CY),
+                            g.PolarToPixel(180, 2)};
             pilot.screenKeyAfterClicks = Qt::Key_Escape;
         },
         30000);
@@ -253,7 +257,8 @@ TEST_F(TestFormTest, ButtonsFollowTheRecord) {
     // Threshold at the bottom of the ladder is refused with its message.
     s.SizeAdjust = 1.0f;
     form().btThresh->click();
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("This is already the best size adjustment")});
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("This is already the best size adjustment")});
     EXPECT_EQ(s.rec.PhaseTrialCount[PhaseThreshold], 0);
 
     // Save and close stores the test (no data base here: the number is used)
