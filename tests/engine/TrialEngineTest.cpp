@@ -56,8 +56,9 @@ TEST_F(EngineTest, GlobalWithFovealTrialsClimbsTheLadderOncePerQuarter) {
         EXPECT_TRUE(isSequence);
         // Grid trials are sized by their eccentricity.
         for (int t = 1; t <= 36; ++t) {
-            if (!foveal.contains(t))
+            if (!foveal.contains(t)) {
                 EXPECT_EQ(screen->shown[t - 1].sizePx, screen->letterSize(screen->shown[t - 1].at));
+            }
         }
     }
 }

@@ -185,8 +185,9 @@ TEST_F(TestFormTest, GlobalRunsOnTheRealTestScreenWithPostedKeys) {
         EXPECT_GT(s.rec.TrialLetSize[PhaseGlobal][t], 0) << t;
     }
     const TGridPoint fifth = engine().PhasePoints[PhaseGlobal][5];
-    if (fifth.Ring > 0)
+    if (fifth.Ring > 0) {
         EXPECT_EQ(s.rec.ScoreMap[PhaseGlobal][fifth.Spoke][fifth.Ring], ScoreNone);
+    }
     // The Global map is shown for display only, then the screen is gone.
     EXPECT_EQ(mapPhase, PhaseGlobal);
     EXPECT_FALSE(mapPick);
