@@ -5,6 +5,7 @@
 #include "SharedRoutines.h"
 #include "TMainForm.h"
 #include "TTestForm.h"
+#include "TVeriParam.h"
 #include "WheelGeometry.h"
 
 #include <QPointer>
@@ -40,12 +41,16 @@ DemoCalibration PrepareDemoSession(Session& s, int width, int height, double pix
     return old;
 }
 
-void RunDemo(Session& s, Forms& forms, const DemoOptions& options, const DemoCalibration& calibration) {
+void RunDemo(Session& s, Forms& forms, const DemoOptions& options,
+             const DemoCalibration& calibration) {
     TTestForm* form = forms.TestForm;
     if (!form)
         return;
     if (forms.MainForm)
         forms.MainForm->RefreshSubjectForm();
+    // The maps list the parameters from the parameters window's grid.
+    if (forms.VeriParam)
+        forms.VeriParam->UpdateParamGrid();
     s.TestStartTime = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     form->startDemo(options.subject, options.seed, options.lookMs);
     QPointer<TTestForm> guard(form);

@@ -27,11 +27,16 @@ namespace {
 int qtKeyForReport(QChar c, int stimType) {
     if (stimType != StimSloan) {
         switch (c.unicode()) {
-        case 'U': return Qt::Key_Up;
-        case 'L': return Qt::Key_Left;
-        case 'D': return Qt::Key_Down;
-        case 'R': return Qt::Key_Right;
-        default: break;
+        case 'U':
+            return Qt::Key_Up;
+        case 'L':
+            return Qt::Key_Left;
+        case 'D':
+            return Qt::Key_Down;
+        case 'R':
+            return Qt::Key_Right;
+        default:
+            break;
         }
     }
     if (c == QLatin1Char('/') || c == QLatin1Char(' '))
@@ -42,7 +47,8 @@ int qtKeyForReport(QChar c, int stimType) {
 void click(QWidget* w, QPoint at) {
     const QPointF local(at);
     const QPointF global(w->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
@@ -51,12 +57,14 @@ void click(QWidget* w, QPoint at) {
 
 } // namespace
 
-DemoExaminer::DemoExaminer(Session& session, Forms& forms, PromptExaminer& real, SimulatedObserver& subject,
-                           QObject* parent)
+DemoExaminer::DemoExaminer(Session& session, Forms& forms, PromptExaminer& real,
+                           SimulatedObserver& subject, QObject* parent)
     : QObject(parent), m_session(session), m_forms(forms), m_real(real), m_subject(subject) {}
 
 // Never inside the prompt's 50 ms lock-out, where a key would be lost.
-int DemoExaminer::pause() { return std::max(m_subject.answerPauseMs(), 120); }
+int DemoExaminer::pause() {
+    return std::max(m_subject.answerPauseMs(), 120);
+}
 
 void DemoExaminer::postKey(int qtKey, const QString& text) {
     TModalKey* prompt = m_forms.ModalWord && m_forms.ModalWord->isPrompting()
@@ -66,7 +74,8 @@ void DemoExaminer::postKey(int qtKey, const QString& text) {
         return; // the examiner answered first
     QWidget* target = QApplication::focusWidget();
     if (!target)
-        target = m_forms.Wheel && m_forms.Wheel->isVisible() ? static_cast<QWidget*>(m_forms.Wheel) : prompt;
+        target = m_forms.Wheel && m_forms.Wheel->isVisible() ? static_cast<QWidget*>(m_forms.Wheel)
+                                                             : prompt;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
@@ -94,11 +103,14 @@ KeyPress DemoExaminer::waitKey(bool paused) {
 }
 
 WordReply DemoExaminer::waitWord(int phase) {
-    const QString word = m_answerDue && m_report != QLatin1String("/") ? m_report.toLower() : QString();
+    const QString word =
+        m_answerDue && m_report != QLatin1String("/") ? m_report.toLower() : QString();
     m_answerDue = false;
     int at = pause();
     for (QChar c : word) {
-        QTimer::singleShot(at, this, [this, c] { postKey(QtKeyFromVirtual(uint16_t(c.toUpper().unicode())), QString(c)); });
+        QTimer::singleShot(at, this, [this, c] {
+            postKey(QtKeyFromVirtual(uint16_t(c.toUpper().unicode())), QString(c));
+        });
         at += 120;
     }
     QTimer::singleShot(at + 200, this, [this] { postKey(Qt::Key_Return, QStringLiteral("\r")); });
@@ -134,7 +146,11 @@ void DemoExaminer::openResultsTable(MapState& map) {
     m_real.openResultsTable(map);
 }
 
-void DemoExaminer::showHelp(const QString& file) { m_real.showHelp(file); }
-void DemoExaminer::beep() { m_real.beep(); }
+void DemoExaminer::showHelp(const QString& file) {
+    m_real.showHelp(file);
+}
+void DemoExaminer::beep() {
+    m_real.beep();
+}
 
 } // namespace zeltran

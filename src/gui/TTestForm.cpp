@@ -51,7 +51,7 @@ TTestForm::~TTestForm() = default;
 void TTestForm::createControls() {
     ProtBox = new QGroupBox(QStringLiteral("Protocols"), this);
     ProtBox->setObjectName(QStringLiteral("ProtBox"));
-    ProtBox->setGeometry(8, 4, 265, 214);
+    ProtBox->setGeometry(8, 4, 265, 236);
     auto button = [this](const char* caption, const char* name, int x, int y, int w) {
         auto* b = new QPushButton(QString::fromLatin1(caption), ProtBox);
         b->setObjectName(QString::fromLatin1(name));
@@ -64,14 +64,14 @@ void TTestForm::createControls() {
     btWord = button("by &Words", "btWord", 137, 92, 118);
     btThresh = button("&Threshold", "btThresh", 10, 92, 118);
     btLoc = button("&Local", "btLoc", 137, 58, 118);
-    btSave = button("&Save and close", "btSave", 10, 176, 245);
-    RadioGroup1 = new RadioGroup(QStringLiteral("Target"), {QStringLiteral("Letter"), QStringLiteral("Word")},
-                                 ProtBox);
+    btSave = button("&Save and close", "btSave", 10, 198, 245);
+    RadioGroup1 = new RadioGroup(QStringLiteral("Target"),
+                                 {QStringLiteral("Letter"), QStringLiteral("Word")}, ProtBox);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(137, 124, 118, 48);
+    RadioGroup1->setGeometry(137, 124, 118, 66);
     RadioGroup1->SetItemIndex(0);
-    btManual = button("&Manual", "btManual", 10, 132, 118);
-    setFixedSize(281, 226);
+    btManual = button("&Manual", "btManual", 10, 143, 118);
+    setFixedSize(281, 248);
 
     connect(btAll4, &QPushButton::clicked, this, &TTestForm::btAll4Click);
     connect(btGlob, &QPushButton::clicked, this, &TTestForm::btGlobClick);

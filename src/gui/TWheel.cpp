@@ -1,6 +1,8 @@
 #include "TWheel.h"
 
 #include "CursorCount.h"
+#include "DisplaySync.h"
+#include "ExposurePriority.h"
 #include "Forms.h"
 #include "PerfClock.h"
 #include "RadioGroup.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace zeltran {
 
@@ -400,7 +403,7 @@ void TWheel::FlushCanvas(const QRect& area) {
     repaint(r);
     // Under X the flush is only queued; a round trip makes it complete.
     if (m_syncWithServer)
-        QGuiApplication::sync();
+        CompleteDisplayFlush();
 }
 
 // ------------------------------------------------------------------ drawing
@@ -542,6 +545,10 @@ void TWheel::ShowStimulus(const QString& text, QPoint p, const QColor& colour, d
         // Let the tone start. The examiner's keys stay queued for the answer.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // From here to the removal nothing may run late.
+    std::optional<ExposurePriority> priority;
+    if (timed)
+        priority.emplace();
     {
         QPainter painter(&m_canvas);
         DrawStimulusShape(painter, shape, text, p, colour, back, size, stimFont, layout);
@@ -556,19 +563,28 @@ void TWheel::ShowStimulus(const QString& text, QPoint p, const QColor& colour, d
         return;
     }
 
-    const double allowance = std::clamp(eraseAllowance(timing.onsetFlush), 0.0, duration);
-    PreciseWait(duration - allowance, freq);
-    const int64_t tWaited = QueryPerfCounter();
+    // The canvas takes its old picture back at once (the fixation mark, then
+    // the saved area in one copy, which takes the stimulus and the cleared
+    // ellipse away together). Nothing shows the canvas before the flush at
+    // the end of the wait, so only that flush lies on the timed path.
     if (foveal) {
         QPainter painter(&m_canvas);
         zeltran::DrawFixation(painter, m_geo, true, Colors());
     }
-    // The stimulus and the cleared ellipse go in one copy.
     pasteRows(m_canvas, saved, devArea.topLeft());
+    // A burst of slow flushes (a busy machine) must not cut a stimulus short:
+    // no flush of a stimulus area takes longer than a few milliseconds.
+    constexpr double maxAllowance = 0.005;
+    const double allowance =
+        std::clamp(eraseAllowance(timing.onsetFlush), 0.0, std::min(duration, maxAllowance));
+    const double elapsed = seconds(QueryPerfCounter() - tOn, freq);
+    PreciseWait(std::max(0.0, duration - allowance - elapsed), freq);
+    const int64_t tWaited = QueryPerfCounter();
     FlushCanvas(area | fixArea);
     const int64_t tOff = QueryPerfCounter();
 
     timing.timed = true;
+    timing.realtime = priority && priority->raised();
     timing.exposure = seconds(tOff - tOn, freq);
     timing.eraseCost = seconds(tOff - tWaited, freq);
     timing.eraseAllowance = allowance;

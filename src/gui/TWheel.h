@@ -50,8 +50,9 @@ struct StimulusTiming {
     double exposure = 0;       // from the flush that showed it to the flush that removed it
     double onsetLatency = 0;   // from the call to the completed flush that showed it
     double onsetFlush = 0;     // cost of that flush
-    double eraseCost = 0;      // restore and flush at the end
+    double eraseCost = 0;      // the flush that removed it
     double eraseAllowance = 0; // part of the interval the wait left for erasing
+    bool realtime = false;     // the exposure ran under real-time scheduling
 };
 
 class TWheel : public QDialog {

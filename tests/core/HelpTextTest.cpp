@@ -89,3 +89,15 @@ TEST(HelpFilePath, EitherSlashResolvesBelowTheFolder) {
     EXPECT_EQ(HelpFilePath(QStringLiteral("/w"), QStringLiteral("/abs/x.hlp")),
               QStringLiteral("/abs/x.hlp"));
 }
+
+// Every help file the program opens ships with the working folder.
+TEST(HelpFile, EveryNamedFileShips) {
+    for (const char* name :
+         {HelpFile::General, HelpFile::Calibration, HelpFile::DataBase, HelpFile::Parameters,
+          HelpFile::Options, HelpFile::WordTrial, HelpFile::LetterTrial, HelpFile::Manual}) {
+        HelpText h;
+        const Status st = LoadHelpText(HelpFilePath(test::dataDir(), QString::fromLatin1(name)), h);
+        EXPECT_TRUE(st.ok()) << st.message().toStdString();
+        EXPECT_GT(h.lineCount, 0) << name;
+    }
+}

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -42,6 +43,10 @@ struct WheelTest : ::testing::Test {
         s.PerfFrequency = QueryPerfFrequency();
         s.WorkDir = QStringLiteral(ZELTRAN_DATA_DIR);
         s.ManualMode = true;
+        // As the session is after loading: the test field of the settings.
+        s.FieldSize = s.MaxEccent;
+        s.WheelSize = s.WheelAngl;
+        ComputeWheelGeometry(s);
         MessageBox::clearHistory();
         w = std::make_unique<TWheel>(s, forms);
         forms.Wheel = w.get();
@@ -349,6 +354,74 @@ TEST_F(WheelTest, MinSizeAdjustUsesThisScreensScale) {
     EXPECT_GE(s.MinSizeAdjust, minAdj);
     EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
     EXPECT_FLOAT_EQ(s.SizeSteps[s.SizeStep - 1], s.SizeAdjust);
+}
+
+// A results-map-like window: its own layout and picture with labels.
+class LabelledWheel : public TWheel {
+public:
+    using TWheel::TWheel;
+    int paints = 0;
+
+protected:
+    void FormResize() override {
+        WheelGeometry& g = wheelGeometry();
+        g.MinSide = static_cast<uint16_t>(std::min(width(), height()));
+        g.CX = width() / 3;
+        g.CY = height() / 2;
+        g.R = g.MinSide / 3;
+        g.SetPointers(8, M_PI / 8);
+        ComputeScales();
+    }
+    void FormPaint() override {
+        ++paints;
+        PaintField();
+        const WheelGeometry& g = wheelGeometry();
+        for (int sp = 1; sp <= g.NumSpokes; sp += 4)
+            ShowStimulus(QString::number(sp), g.Node[sp][g.NumRings], Qt::black, -1, g.LabelSize);
+    }
+};
+
+TEST_F(WheelTest, DerivedWindowsPaintTheirOwnPictureThroughTheHooks) {
+    LabelledWheel map(s, forms);
+    map.setWindowState(Qt::WindowNoState);
+    map.resize(900, 600);
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    QApplication::processEvents();
+    const WheelGeometry& mg = map.wheelGeometry();
+    EXPECT_EQ(mg.CX, 300);
+    EXPECT_EQ(mg.R, 200);
+    EXPECT_GE(map.paints, 1);
+    // The labels stand on the canvas, over cleared ellipses in the field colour.
+    const QImage& c = map.canvas();
+    EXPECT_EQ(c.pixelColor(mg.CX, mg.CY), White);
+    const QRect label = QRect(mg.Node[1][mg.NumRings] - QPoint(mg.LabelSize, mg.LabelSize),
+                              QSize(2 * mg.LabelSize, 2 * mg.LabelSize));
+    int ink = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x)
+            ink += c.pixelColor(x, y) == Black;
+    EXPECT_GT(ink, 0) << "label 1 is drawn";
+    // An expose copies the canvas without painting again; Repaint paints.
+    const int paints = map.paints;
+    map.update();
+    QApplication::processEvents();
+    EXPECT_EQ(map.paints, paints);
+    map.Repaint();
+    EXPECT_EQ(map.paints, paints + 1);
+    // Printing runs the same picture onto another painter.
+    QImage page(map.size(), QImage::Format_RGB32);
+    page.fill(map.WindowColor());
+    {
+        QPainter p(&page);
+        map.PaintTo(p);
+    }
+    EXPECT_TRUE(page == map.canvas());
+    // Drawing after a click shows at once.
+    map.DrawOnCanvas(
+        [&](QPainter& p) { FillEllipse(p, QRect(mg.CX - 5, mg.CY - 5, 10, 10), Qt::blue); },
+        QRect(mg.CX - 5, mg.CY - 5, 10, 10));
+    EXPECT_EQ(map.grab().toImage().pixelColor(mg.CX, mg.CY), QColor(Qt::blue));
 }
 
 } // namespace

@@ -39,12 +39,22 @@ struct XcbPromptFixture : TestScreenFixture {
                                  QStringLiteral("-size"), QStringLiteral("200x200"),
                                  QStringLiteral("xc:gray")});
         ASSERT_TRUE(foreign->waitForStarted(5000));
-        QProcess find;
-        find.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
-                             QStringLiteral("--name"), QStringLiteral("zeltran-foreign"),
-                             QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-        ASSERT_TRUE(find.waitForFinished(10000));
-        ASSERT_EQ(find.exitCode(), 0) << find.readAllStandardError().toStdString();
+        // Once the viewer's window is mapped it can take the focus.
+        int exitCode = -1;
+        QByteArray error;
+        for (int attempt = 0; attempt < 20 && exitCode != 0; ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(100);
+            QProcess find;
+            find.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
+                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("zeltran-foreign"), QStringLiteral("windowfocus"),
+                                 QStringLiteral("--sync")});
+            ASSERT_TRUE(find.waitForFinished(10000));
+            exitCode = find.exitCode();
+            error = find.readAllStandardError();
+        }
+        ASSERT_EQ(exitCode, 0) << error.toStdString();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), nullptr, 2000);
     }
     void TearDown() override {
