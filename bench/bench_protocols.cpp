@@ -24,7 +24,8 @@ bool loadShipped(Session& s) {
     if (!stim.open(QIODevice::ReadOnly) || !grid.open(QIODevice::ReadOnly))
         return false;
     GridData g;
-    if (!ParseStimuliIni(s, stim.readAll()).ok() || !ParseGridFile(grid.readAll(), grid.fileName(), g).ok())
+    if (!ParseStimuliIni(s, stim.readAll()).ok() ||
+        !ParseGridFile(grid.readAll(), grid.fileName(), g).ok())
         return false;
     ApplyGrid(s, g);
     s.WheelDiam = 27;

@@ -3,8 +3,8 @@
 
 #include "CliStore.h"
 #include "MessageBox.h"
-#include "Simulation.h"
 #include "SimulatedObserver.h"
+#include "Simulation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,17 +43,18 @@ void printUsage(FILE* to) {
             "  --observer LIST    the simulated subject, as KEY=VALUE pairs separated by\n"
             "                     commas; the option may be given more than once. Keys:\n") +
         ObserverKeysHelp() +
-        QStringLiteral("                     With no observer options the subject has healthy\n"
-                       "                     central vision.\n"
-                       "  --screen WxH       client area of the simulated screen (default 1920x1080)\n"
-                       "  --clicks N         clicks of a Manual run, 1..64 (default 12)\n"
-                       "\n"
-                       "Columns: phase, trial, eccentricity (deg), direction (deg), shown, answer,\n"
-                       "score (2 recognised, 1 misread, 0 not seen), letter size (mm on the screen).\n"
-                       "\n"
-                       "Example:\n"
-                       "  zeltran-cli simulate --workdir data --protocol all --seed 1 \\\n"
-                       "      --observer scotoma=0:4:1.5,threshold=3\n\n") +
+        QStringLiteral(
+            "                     With no observer options the subject has healthy\n"
+            "                     central vision.\n"
+            "  --screen WxH       client area of the simulated screen (default 1920x1080)\n"
+            "  --clicks N         clicks of a Manual run, 1..64 (default 12)\n"
+            "\n"
+            "Columns: phase, trial, eccentricity (deg), direction (deg), shown, answer,\n"
+            "score (2 recognised, 1 misread, 0 not seen), letter size (mm on the screen).\n"
+            "\n"
+            "Example:\n"
+            "  zeltran-cli simulate --workdir data --protocol all --seed 1 \\\n"
+            "      --observer scotoma=0:4:1.5,threshold=3\n\n") +
         StoreCommandsUsage();
     std::fputs(qPrintable(text), to);
 }
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usageError(QStringLiteral("a command is needed"));
-    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help")) {
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") ||
+        args[0] == QLatin1String("help")) {
         printUsage(stdout);
         return 0;
     }
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
             options.protocol = value.toLower();
         } else if (a == QLatin1String("--seed")) {
             if (!parseInt(value, 0, 0xFFFFFFFFLL, n))
-                return usageError(QStringLiteral("the seed must be a whole number from 0 to 4294967295"));
+                return usageError(
+                    QStringLiteral("the seed must be a whole number from 0 to 4294967295"));
             options.seed = uint32_t(n);
         } else if (a == QLatin1String("--observer")) {
             if (Status st = ParseObserverParams(value, options.observer); !st)
@@ -121,8 +124,10 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--screen")) {
             const QStringList wh = value.toLower().split(QLatin1Char('x'));
             long long w = 0, h = 0;
-            if (wh.size() != 2 || !parseInt(wh[0], 100, 20000, w) || !parseInt(wh[1], 100, 20000, h))
-                return usageError(QStringLiteral("the screen is WIDTHxHEIGHT, 100 to 20000 pixels each"));
+            if (wh.size() != 2 || !parseInt(wh[0], 100, 20000, w) ||
+                !parseInt(wh[1], 100, 20000, h))
+                return usageError(
+                    QStringLiteral("the screen is WIDTHxHEIGHT, 100 to 20000 pixels each"));
             options.width = int(w);
             options.height = int(h);
         } else if (a == QLatin1String("--clicks")) {

@@ -34,7 +34,8 @@ public:
     // The results map of map.CurrentPhase, shown modally. With pick set the
     // examiner may click a node; the map leaves it in map.SelectedPoint.
     // suggestedSizeAdjust is the map's threshold suggestion, if any.
-    virtual void showResultsMap(MapState& map, bool pick, std::optional<float> suggestedSizeAdjust) = 0;
+    virtual void showResultsMap(MapState& map, bool pick,
+                                std::optional<float> suggestedSizeAdjust) = 0;
     // The results table of map.CurrentPhase, shown modally.
     virtual void openResultsTable(MapState& map) = 0;
     virtual void showHelp(const QString& file) {}

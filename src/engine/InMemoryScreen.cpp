@@ -10,11 +10,17 @@
 
 namespace zeltran {
 
-InMemoryScreen::InMemoryScreen(Session& s, int width, int height) : m_s(s) { layout(width, height); }
+InMemoryScreen::InMemoryScreen(Session& s, int width, int height) : m_s(s) {
+    layout(width, height);
+}
 
-void InMemoryScreen::layout(int width, int height) { m_geom.ComputeGeometry(m_s, width, height); }
+void InMemoryScreen::layout(int width, int height) {
+    m_geom.ComputeGeometry(m_s, width, height);
+}
 
-void InMemoryScreen::prepareRun() { m_target = ParamTarget; }
+void InMemoryScreen::prepareRun() {
+    m_target = ParamTarget;
+}
 
 void InMemoryScreen::setUpLeft(const QString& text, QRgb colour) {
     UpLeft = text;
@@ -33,7 +39,9 @@ void InMemoryScreen::setStatus(const QString& text) {
     statusHistory.append(text);
 }
 
-QRgb InMemoryScreen::backColor() const { return GrayColor(m_s, m_s.myBackgrInd); }
+QRgb InMemoryScreen::backColor() const {
+    return GrayColor(m_s, m_s.myBackgrInd);
+}
 
 void InMemoryScreen::showRun() {
     isOpen = true;
@@ -53,11 +61,21 @@ void InMemoryScreen::closeRun() {
     ++runsClosed;
 }
 
-QPoint InMemoryScreen::centre() const { return QPoint(m_geom.CX, m_geom.CY); }
-int InMemoryScreen::radius() const { return m_geom.R; }
-QPoint InMemoryScreen::nodePixel(TGridPoint node) const { return m_geom.NodePixel(node.Spoke, node.Ring); }
-int InMemoryScreen::letterSize(QPoint p) const { return m_geom.LetterSize(m_s, p); }
-int InMemoryScreen::baseLetterPx() const { return m_geom.BaseLetterPx; }
+QPoint InMemoryScreen::centre() const {
+    return QPoint(m_geom.CX, m_geom.CY);
+}
+int InMemoryScreen::radius() const {
+    return m_geom.R;
+}
+QPoint InMemoryScreen::nodePixel(TGridPoint node) const {
+    return m_geom.NodePixel(node.Spoke, node.Ring);
+}
+int InMemoryScreen::letterSize(QPoint p) const {
+    return m_geom.LetterSize(m_s, p);
+}
+int InMemoryScreen::baseLetterPx() const {
+    return m_geom.BaseLetterPx;
+}
 
 TrialPosition InMemoryScreen::nodeToPolar(TGridPoint node) const {
     const PolarPos p = m_geom.NodeToPolar(node.Spoke, node.Ring);
@@ -69,8 +87,12 @@ TrialPosition InMemoryScreen::pixelToPolar(QPoint pt) const {
     return {p.Direction, p.Eccentric};
 }
 
-bool InMemoryScreen::pointerOverlap(QPoint p) const { return m_geom.PointerOverlap(m_s, p); }
-double InMemoryScreen::pointerSpacing() const { return m_geom.PointerSpacing; }
+bool InMemoryScreen::pointerOverlap(QPoint p) const {
+    return m_geom.PointerOverlap(m_s, p);
+}
+double InMemoryScreen::pointerSpacing() const {
+    return m_geom.PointerSpacing;
+}
 
 void InMemoryScreen::rotatePointers(double step) {
     // No pixels are kept: the drawing goes to a one-pixel image, and the
@@ -82,9 +104,12 @@ void InMemoryScreen::rotatePointers(double step) {
     ++pointerRotations;
 }
 
-void InMemoryScreen::setPointers(int count, double start) { m_geom.SetPointers(uint8_t(count), start); }
+void InMemoryScreen::setPointers(int count, double start) {
+    m_geom.SetPointers(uint8_t(count), start);
+}
 
-ShownStimulus InMemoryScreen::showStimulus(const QString& text, QPoint p, QRgb, double, int sizePx) {
+ShownStimulus InMemoryScreen::showStimulus(const QString& text, QPoint p, QRgb, double,
+                                           int sizePx) {
     ShownStimulus s;
     s.text = text;
     s.at = p;

@@ -2,7 +2,8 @@
 
 namespace zeltran {
 
-SimulatedExaminer::SimulatedExaminer(Session& s, SimulatedObserver& observer) : m_s(s), m_observer(observer) {}
+SimulatedExaminer::SimulatedExaminer(Session& s, SimulatedObserver& observer)
+    : m_s(s), m_observer(observer) {}
 
 void SimulatedExaminer::stimulusShown(const ShownStimulus& shown) {
     stimuli.append(shown);
@@ -34,6 +35,8 @@ void SimulatedExaminer::showResultsMap(MapState& map, bool pick, std::optional<f
     maps.append({int(map.CurrentPhase), pick, map.SelectedPoint});
 }
 
-void SimulatedExaminer::openResultsTable(MapState& map) { tables.append(map.CurrentPhase); }
+void SimulatedExaminer::openResultsTable(MapState& map) {
+    tables.append(map.CurrentPhase);
+}
 
 } // namespace zeltran

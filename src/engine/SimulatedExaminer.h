@@ -16,7 +16,8 @@ public:
 
     KeyPress waitKey(bool paused) override;
     WordReply waitWord(int phase) override;
-    void showResultsMap(MapState& map, bool pick, std::optional<float> suggestedSizeAdjust) override;
+    void showResultsMap(MapState& map, bool pick,
+                        std::optional<float> suggestedSizeAdjust) override;
     void openResultsTable(MapState& map) override;
     void stimulusShown(const ShownStimulus& shown) override;
 

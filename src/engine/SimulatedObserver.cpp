@@ -57,7 +57,8 @@ Status ParseObserverParams(const QString& text, ObserverParams& params) {
         const QString item = raw.trimmed();
         const int eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return Status::failure(QStringLiteral("Observer option '%1' is not KEY=VALUE").arg(item));
+            return Status::failure(
+                QStringLiteral("Observer option '%1' is not KEY=VALUE").arg(item));
         const QString key = item.left(eq).trimmed().toLower();
         const QString value = item.mid(eq + 1).trimmed();
         double v = 0;
@@ -68,8 +69,9 @@ Status ParseObserverParams(const QString& text, ObserverParams& params) {
                 !parseNumber(parts[1], sc.eccentricity) || !parseNumber(parts[2], sc.radius) ||
                 sc.eccentricity < 0 || sc.radius <= 0)
                 return Status::failure(
-                    QStringLiteral("Bad scotoma '%1': give DIRECTION:ECCENTRICITY:RADIUS in degrees, "
-                                   "eccentricity at least 0 and radius above 0")
+                    QStringLiteral(
+                        "Bad scotoma '%1': give DIRECTION:ECCENTRICITY:RADIUS in degrees, "
+                        "eccentricity at least 0 and radius above 0")
                         .arg(value));
             // The first scotoma given replaces any set before; later ones add.
             if (!scotomaGiven)
@@ -82,7 +84,8 @@ Status ParseObserverParams(const QString& text, ObserverParams& params) {
             return Status::failure(QStringLiteral("Observer option '%1' needs a number").arg(key));
         if (key == QLatin1String("threshold")) {
             if (v <= 0)
-                return Status::failure(QStringLiteral("The threshold must be above 0 minutes of arc"));
+                return Status::failure(
+                    QStringLiteral("The threshold must be above 0 minutes of arc"));
             p.threshold = v;
         } else if (key == QLatin1String("slope")) {
             if (v < 0)
@@ -127,9 +130,12 @@ QString ObserverKeysHelp() {
         "  pause=MS           pause before each answer in the demo (default 900)\n");
 }
 
-SimulatedObserver::SimulatedObserver(ObserverParams params, uint32_t seed) : m_p(std::move(params)), m_rng(seed) {}
+SimulatedObserver::SimulatedObserver(ObserverParams params, uint32_t seed)
+    : m_p(std::move(params)), m_rng(seed) {}
 
-double SimulatedObserver::uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
+double SimulatedObserver::uniform() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng);
+}
 
 int SimulatedObserver::below(int n) {
     return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(m_rng);
@@ -187,7 +193,8 @@ QString SimulatedObserver::otherThan(const Session& s, const ShownStimulus& show
 QString SimulatedObserver::respond(const Session& s, const ShownStimulus& shown) {
     if (inScotoma(shown.direction, shown.eccentricity))
         return QStringLiteral("/");
-    const double p = recognitionProbability(shown.sizeArcmin, shown.eccentricity) * (1.0 - m_p.lapse);
+    const double p =
+        recognitionProbability(shown.sizeArcmin, shown.eccentricity) * (1.0 - m_p.lapse);
     if (uniform() < p)
         return shown.text;
     if (uniform() < guessRate(shown.stimType))
@@ -196,7 +203,8 @@ QString SimulatedObserver::respond(const Session& s, const ShownStimulus& shown)
 }
 
 KeyPress SimulatedObserver::keyFor(const QString& report) {
-    if (report.isEmpty() || report.front() == QLatin1Char('/') || report.front() == QLatin1Char(' '))
+    if (report.isEmpty() || report.front() == QLatin1Char('/') ||
+        report.front() == QLatin1Char(' '))
         return {vk::Space, 0};
     const QChar c = report.front().toUpper();
     const ushort u = c.unicode();
@@ -253,6 +261,8 @@ QList<TrialPosition> SimulatedObserver::manualPlaces(const Session& s, int count
     return places;
 }
 
-int SimulatedObserver::answerPauseMs() { return int(m_p.pauseMs * (0.6 + 0.8 * uniform())); }
+int SimulatedObserver::answerPauseMs() {
+    return int(m_p.pauseMs * (0.6 + 0.8 * uniform()));
+}
 
 } // namespace zeltran

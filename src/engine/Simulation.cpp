@@ -29,9 +29,11 @@ void printTrials(const Session& s, QTextStream& out) {
     for (int p = 0; p < NumPhases; ++p) {
         for (int t = 1; t <= std::min<int>(s.rec.PhaseTrialCount[p], MaxTrials); ++t) {
             const TrialPosition& pos = s.rec.TrialPos[p][t];
-            out << PhaseNames[p] << '\t' << t << '\t' << QString::asprintf("%.2f", double(pos.Eccentric)) << '\t'
-                << QString::asprintf("%.1f", double(pos.Direction)) << '\t' << s.rec.TrialShown[p][t] << '\t'
-                << s.rec.TrialAnswer[p][t] << '\t' << int(s.rec.TrialScore[p][t]) << '\t'
+            out << PhaseNames[p] << '\t' << t << '\t'
+                << QString::asprintf("%.2f", double(pos.Eccentric)) << '\t'
+                << QString::asprintf("%.1f", double(pos.Direction)) << '\t'
+                << s.rec.TrialShown[p][t] << '\t' << s.rec.TrialAnswer[p][t] << '\t'
+                << int(s.rec.TrialScore[p][t]) << '\t'
                 << QString::asprintf("%.2f", s.rec.TrialLetSize[p][t]) << '\n';
         }
     }
@@ -40,17 +42,19 @@ void printTrials(const Session& s, QTextStream& out) {
 } // namespace
 
 QStringList SimulationProtocols() {
-    return {QStringLiteral("manual"), QStringLiteral("global"), QStringLiteral("local"),
-            QStringLiteral("threshold"), QStringLiteral("words"), QStringLiteral("all")};
+    return {QStringLiteral("manual"),    QStringLiteral("global"), QStringLiteral("local"),
+            QStringLiteral("threshold"), QStringLiteral("words"),  QStringLiteral("all")};
 }
 
 Status RunSimulation(const SimulationOptions& o, QTextStream& out, QStringList* messages) {
     const QString protocol = o.protocol.toLower();
     if (!SimulationProtocols().contains(protocol))
-        return Status::failure(QStringLiteral("Unknown protocol '%1' (choose one of %2)")
-                                   .arg(o.protocol, SimulationProtocols().join(QStringLiteral(", "))));
+        return Status::failure(
+            QStringLiteral("Unknown protocol '%1' (choose one of %2)")
+                .arg(o.protocol, SimulationProtocols().join(QStringLiteral(", "))));
     if (o.width < 100 || o.height < 100 || o.width > 20000 || o.height > 20000)
-        return Status::failure(QStringLiteral("The screen must be between 100 and 20000 pixels each way"));
+        return Status::failure(
+            QStringLiteral("The screen must be between 100 and 20000 pixels each way"));
 
     MessageBox::clearHistory();
     MessageBox::setObserver([messages](const MessageBox::Shown& m) {
@@ -78,10 +82,11 @@ Status RunSimulation(const SimulationOptions& o, QTextStream& out, QStringList* 
         s.WheelDiam = float(2 * screen.geometry().R * DefaultPixelPitchCm);
         s.ViewerDist = float(s.WheelDiam / 2 / std::tan(qDegreesToRadians(double(s.WheelAngl))));
         if (messages)
-            messages->append(QStringLiteral("The screen is not calibrated: simulating 0.25 mm pixels, a wheel "
-                                            "of %1 cm seen from %2 cm")
-                                 .arg(double(s.WheelDiam), 0, 'f', 1)
-                                 .arg(double(s.ViewerDist), 0, 'f', 1));
+            messages->append(
+                QStringLiteral("The screen is not calibrated: simulating 0.25 mm pixels, a wheel "
+                               "of %1 cm seen from %2 cm")
+                    .arg(double(s.WheelDiam), 0, 'f', 1)
+                    .arg(double(s.ViewerDist), 0, 'f', 1));
     }
     // Start: the viewing distance goes with the test, the clock starts.
     s.Distance = s.ViewerDist;

@@ -15,11 +15,11 @@ class QTextStream;
 namespace zeltran {
 
 struct SimulationOptions {
-    QString workDir;                  // Session.ini, the grid and Stimuli.ini
+    QString workDir; // Session.ini, the grid and Stimuli.ini
     QString protocol = QStringLiteral("all");
     uint32_t seed = 1;
     ObserverParams observer;
-    int width = 1920;                 // the simulated screen's client area
+    int width = 1920; // the simulated screen's client area
     int height = 1080;
     int manualClicks = 12;
 };
@@ -30,6 +30,7 @@ QStringList SimulationProtocols();
 // Runs the protocol and writes the trials and the Global score text to out.
 // Messages the program would show go to messages. Fails, before any trial,
 // when the working folder cannot be loaded or the protocol is unknown.
-Status RunSimulation(const SimulationOptions& options, QTextStream& out, QStringList* messages = nullptr);
+Status RunSimulation(const SimulationOptions& options, QTextStream& out,
+                     QStringList* messages = nullptr);
 
 } // namespace zeltran

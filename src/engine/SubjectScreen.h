@@ -17,8 +17,8 @@ namespace zeltran {
 struct ShownStimulus {
     int phase = 0;
     int trial = 0;
-    QString text;    // as picked, before the letters are spaced
-    int first = 0;   // the stimulus range it was picked from
+    QString text;  // as picked, before the letters are spaced
+    int first = 0; // the stimulus range it was picked from
     int last = 0;
     QPoint at;
     int sizePx = 0;
@@ -27,7 +27,7 @@ struct ShownStimulus {
     float direction = 0;    // degrees counter-clockwise from the right
     float eccentricity = 0; // degrees from fixation
     int stimType = StimSloan;
-    bool foveal = false;    // a foveal catch trial of the Global phase
+    bool foveal = false; // a foveal catch trial of the Global phase
 };
 
 class SubjectScreen {

@@ -13,11 +13,12 @@
 namespace zeltran {
 
 QString SequenceTooLongMessage(int points, bool fovealTrials) {
-    QString text = QStringLiteral("The grid's sequences have %1 points, more than one phase can hold "
-                                  "(%2 trials, %3 points with random foveal trials).")
-                       .arg(points)
-                       .arg(MaxTrials)
-                       .arg(MaxTrials - 4);
+    QString text =
+        QStringLiteral("The grid's sequences have %1 points, more than one phase can hold "
+                       "(%2 trials, %3 points with random foveal trials).")
+            .arg(points)
+            .arg(MaxTrials)
+            .arg(MaxTrials - 4);
     if (fovealTrials && points <= MaxTrials)
         text += QStringLiteral("\n\rTurn off Random Foveal Trials or choose another grid");
     else
@@ -190,9 +191,13 @@ void TrialEngine::ChooseThreshCentre() {
     m_s.rec.ThreshCentre = Map.SelectedPoint;
 }
 
-void TrialEngine::ShowManualResults() { ShowMap(PhaseManual, NoPoint); }
+void TrialEngine::ShowManualResults() {
+    ShowMap(PhaseManual, NoPoint);
+}
 
-void TrialEngine::ShowCurrentResults() { ShowMap(Map.CurrentPhase, NoPoint); }
+void TrialEngine::ShowCurrentResults() {
+    ShowMap(Map.CurrentPhase, NoPoint);
+}
 
 bool TrialEngine::SaveOrDiscard() {
     if (!AnyTrials(m_s))

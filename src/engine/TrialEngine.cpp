@@ -16,11 +16,19 @@ namespace zeltran {
 
 namespace {
 
-bool isDigit(uint16_t key) { return key >= vk::Key0 && key <= vk::Key0 + 9; }
-bool isLetter(uint16_t key) { return key >= vk::KeyA && key <= vk::KeyA + 25; }
-bool isAnswerKey(uint16_t key) { return key == vk::Space || isDigit(key) || isLetter(key); }
+bool isDigit(uint16_t key) {
+    return key >= vk::Key0 && key <= vk::Key0 + 9;
+}
+bool isLetter(uint16_t key) {
+    return key >= vk::KeyA && key <= vk::KeyA + 25;
+}
+bool isAnswerKey(uint16_t key) {
+    return key == vk::Space || isDigit(key) || isLetter(key);
+}
 
-double timeOfDayNow() { return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0; }
+double timeOfDayNow() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+}
 
 } // namespace
 
@@ -55,8 +63,8 @@ ShownStimulus TrialEngine::PresentTrial(QPoint p, int phase, int first, int last
         m_s.rec.TrialShown[phase][t] = FitText(StimulusText);
     // Foveal catch trials climb the size ladder one step each, from the
     // subject's size step to the top, whatever the size adjustment.
-    const bool foveal = phase == PhaseGlobal && m_s.RandomFovealTrials && t >= 1 && t <= MaxTrials &&
-                        FovealSet[t];
+    const bool foveal =
+        phase == PhaseGlobal && m_s.RandomFovealTrials && t >= 1 && t <= MaxTrials && FovealSet[t];
     int size;
     if (foveal) {
         FovealStep = std::clamp(FovealStep, 1, NumSizeSteps);
@@ -80,7 +88,8 @@ ShownStimulus TrialEngine::PresentTrial(QPoint p, int phase, int first, int last
 }
 
 bool TrialEngine::WholeWordForm(int phase) const {
-    return m_s.FullWords && (phase == PhaseWords || (m_s.ManualMode && m_screen->targetItem() == 1));
+    return m_s.FullWords &&
+           (phase == PhaseWords || (m_s.ManualMode && m_screen->targetItem() == 1));
 }
 
 bool TrialEngine::AnswerEntry(int phase) {
@@ -250,8 +259,9 @@ TrialEngine::ClickResult TrialEngine::ManualTrial(QPoint click) {
         screen().clearField();
         Wait(m_s.WordWait);
     }
-    ShownStimulus shown = screen().showStimulus(StimulusText, click, GrayColor(m_s, m_s.myForegrInd),
-                                                m_s.StimDuration, screen().letterSize(click));
+    ShownStimulus shown =
+        screen().showStimulus(StimulusText, click, GrayColor(m_s, m_s.myForegrInd),
+                              m_s.StimDuration, screen().letterSize(click));
     if (word) {
         Wait(m_s.WordWait);
         screen().repaintField();

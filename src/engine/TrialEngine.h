@@ -23,8 +23,8 @@ namespace zeltran {
 // The neighbours of the Local centre in the order they are shown, as
 // (dSpoke, dRing); the seventh, (-1, -1), is the fixation point when the
 // centre lies on ring 1.
-inline constexpr std::array<std::array<int, 2>, 9> LocalOffsets{{
-    {-1, +1}, {0, 0}, {-1, 0}, {+1, +1}, {+1, 0}, {0, +1}, {-1, -1}, {+1, -1}, {0, -1}}};
+inline constexpr std::array<std::array<int, 2>, 9> LocalOffsets{
+    {{-1, +1}, {0, 0}, {-1, 0}, {+1, +1}, {+1, 0}, {0, +1}, {-1, -1}, {+1, -1}, {0, -1}}};
 
 inline constexpr const char* SaveQuestion = "Last data not saved and will be lost. Save it?";
 inline constexpr const char* BestSizeMessage = "This is already the best size adjustment";
@@ -101,10 +101,10 @@ public:
     void ScoreTrial(int phase, int t);
 
     enum class ClickResult {
-        Refused,   // too near the rim: beep, no trace
-        TooMany,   // a 65th trial: message, nothing shown
-        Answered,  // one trial done and scored
-        Escaped,   // the examiner aborted: the screen closes
+        Refused,  // too near the rim: beep, no trace
+        TooMany,  // a 65th trial: message, nothing shown
+        Answered, // one trial done and scored
+        Escaped,  // the examiner aborted: the screen closes
     };
     // One Manual trial at a click on the test screen.
     ClickResult ManualTrial(QPoint click);

@@ -41,7 +41,8 @@ DemoCalibration PrepareDemoSession(Session& s, int width, int height, double pix
     return old;
 }
 
-void RunDemo(Session& s, Forms& forms, const DemoOptions& options, const DemoCalibration& calibration) {
+void RunDemo(Session& s, Forms& forms, const DemoOptions& options,
+             const DemoCalibration& calibration) {
     TTestForm* form = forms.TestForm;
     if (!form)
         return;

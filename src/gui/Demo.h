@@ -31,6 +31,7 @@ DemoCalibration PrepareDemoSession(Session& session, int screenWidthPx, int scre
 // Opens the test-mode window for the demo subject and presses "All four
 // phases"; returns when the examiner closes the window. The provisional
 // calibration is then taken back.
-void RunDemo(Session& session, Forms& forms, const DemoOptions& options, const DemoCalibration& calibration);
+void RunDemo(Session& session, Forms& forms, const DemoOptions& options,
+             const DemoCalibration& calibration);
 
 } // namespace zeltran

@@ -32,7 +32,8 @@ WordReply PromptExaminer::waitWord(int phase) {
     // The prompt files the word cut to five characters; the engine wants it
     // as typed, so that blanks in front do not cost letters.
     if (!m_watchingWord) {
-        connect(prompt->OneWord, &QLineEdit::textEdited, this, [this](const QString& t) { m_typed = t; });
+        connect(prompt->OneWord, &QLineEdit::textEdited, this,
+                [this](const QString& t) { m_typed = t; });
         m_watchingWord = true;
     }
     m_typed = prompt->OneWord->text();
@@ -63,8 +64,12 @@ void PromptExaminer::openResultsTable(MapState& map) {
     m->btTableClick();
 }
 
-void PromptExaminer::showHelp(const QString& file) { ShowHelp(m_session, file); }
+void PromptExaminer::showHelp(const QString& file) {
+    ShowHelp(m_session, file);
+}
 
-void PromptExaminer::beep() { QApplication::beep(); }
+void PromptExaminer::beep() {
+    QApplication::beep();
+}
 
 } // namespace zeltran

@@ -19,7 +19,8 @@ public:
 
     KeyPress waitKey(bool paused) override;
     WordReply waitWord(int phase) override;
-    void showResultsMap(MapState& map, bool pick, std::optional<float> suggestedSizeAdjust) override;
+    void showResultsMap(MapState& map, bool pick,
+                        std::optional<float> suggestedSizeAdjust) override;
     void openResultsTable(MapState& map) override;
     void showHelp(const QString& file) override;
     void beep() override;

@@ -65,8 +65,8 @@ void TTestForm::createControls() {
     btThresh = button("&Threshold", "btThresh", 10, 92, 118);
     btLoc = button("&Local", "btLoc", 137, 58, 118);
     btSave = button("&Save and close", "btSave", 10, 198, 245);
-    RadioGroup1 = new RadioGroup(QStringLiteral("Target"), {QStringLiteral("Letter"), QStringLiteral("Word")},
-                                 ProtBox);
+    RadioGroup1 = new RadioGroup(QStringLiteral("Target"),
+                                 {QStringLiteral("Letter"), QStringLiteral("Word")}, ProtBox);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(137, 124, 118, 66);
     RadioGroup1->SetItemIndex(0);

@@ -29,7 +29,9 @@ WheelScreen::~WheelScreen() {
         m_forms.Wheel->removeEventFilter(this);
 }
 
-TWheel& WheelScreen::wheel() const { return *m_forms.Wheel; }
+TWheel& WheelScreen::wheel() const {
+    return *m_forms.Wheel;
+}
 
 void WheelScreen::prepareRun() {
     TWheel& w = wheel();
@@ -65,9 +67,13 @@ void WheelScreen::setStatus(const QString& text) {
     wheel().DownRight->repaint();
 }
 
-QRgb WheelScreen::backColor() const { return GrayColor(m_session, m_session.myBackgrInd); }
+QRgb WheelScreen::backColor() const {
+    return GrayColor(m_session, m_session.myBackgrInd);
+}
 
-int WheelScreen::targetItem() const { return wheel().rgTarget->ItemIndex(); }
+int WheelScreen::targetItem() const {
+    return wheel().rgTarget->ItemIndex();
+}
 
 void WheelScreen::showRun() {
     TWheel& w = wheel();
@@ -89,13 +95,21 @@ void WheelScreen::closeRun() {
         wheel().hide();
 }
 
-QPoint WheelScreen::centre() const { return QPoint(wheel().wheelGeometry().CX, wheel().wheelGeometry().CY); }
-int WheelScreen::radius() const { return wheel().wheelGeometry().R; }
+QPoint WheelScreen::centre() const {
+    return QPoint(wheel().wheelGeometry().CX, wheel().wheelGeometry().CY);
+}
+int WheelScreen::radius() const {
+    return wheel().wheelGeometry().R;
+}
 QPoint WheelScreen::nodePixel(TGridPoint node) const {
     return wheel().wheelGeometry().NodePixel(node.Spoke, node.Ring);
 }
-int WheelScreen::letterSize(QPoint p) const { return wheel().LetterSize(p); }
-int WheelScreen::baseLetterPx() const { return wheel().wheelGeometry().BaseLetterPx; }
+int WheelScreen::letterSize(QPoint p) const {
+    return wheel().LetterSize(p);
+}
+int WheelScreen::baseLetterPx() const {
+    return wheel().wheelGeometry().BaseLetterPx;
+}
 
 TrialPosition WheelScreen::nodeToPolar(TGridPoint node) const {
     const PolarPos p = wheel().NodeToPolar(node.Spoke, node.Ring);
@@ -107,9 +121,15 @@ TrialPosition WheelScreen::pixelToPolar(QPoint pt) const {
     return {p.Direction, p.Eccentric};
 }
 
-bool WheelScreen::pointerOverlap(QPoint p) const { return wheel().PointerOverlap(p); }
-double WheelScreen::pointerSpacing() const { return wheel().wheelGeometry().PointerSpacing; }
-void WheelScreen::rotatePointers(double step) { wheel().RotatePointers(step); }
+bool WheelScreen::pointerOverlap(QPoint p) const {
+    return wheel().PointerOverlap(p);
+}
+double WheelScreen::pointerSpacing() const {
+    return wheel().wheelGeometry().PointerSpacing;
+}
+void WheelScreen::rotatePointers(double step) {
+    wheel().RotatePointers(step);
+}
 
 void WheelScreen::setPointers(int count, double start) {
     wheel().SetPointers(uint8_t(count), start);
@@ -133,9 +153,15 @@ ShownStimulus WheelScreen::showStimulus(const QString& text, QPoint p, QRgb colo
     return s;
 }
 
-void WheelScreen::clearField() { wheel().ClearField(); }
-void WheelScreen::repaintField() { wheel().Repaint(); }
-void WheelScreen::setCursorCount(int count) { SetCursorCount(count); }
+void WheelScreen::clearField() {
+    wheel().ClearField();
+}
+void WheelScreen::repaintField() {
+    wheel().Repaint();
+}
+void WheelScreen::setCursorCount(int count) {
+    SetCursorCount(count);
+}
 
 void WheelScreen::togglePanel() {
     TWheel& w = wheel();

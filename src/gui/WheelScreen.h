@@ -48,7 +48,8 @@ public:
     double pointerSpacing() const override;
     void rotatePointers(double step) override;
     void setPointers(int count, double start) override;
-    ShownStimulus showStimulus(const QString& text, QPoint p, QRgb colour, double seconds, int sizePx) override;
+    ShownStimulus showStimulus(const QString& text, QPoint p, QRgb colour, double seconds,
+                               int sizePx) override;
     void clearField() override;
     void repaintField() override;
     void setCursorCount(int count) override;

@@ -53,7 +53,8 @@ public:
         ++keysAsked;
         pausedWhenAsked.append(paused);
         if (script.empty())
-            return stimuli.isEmpty() || m_answered ? KeyPress{vk::Return, 0} : answer(Step::right());
+            return stimuli.isEmpty() || m_answered ? KeyPress{vk::Return, 0}
+                                                   : answer(Step::right());
         const Step step = script.front();
         script.pop_front();
         return answer(step);
@@ -106,7 +107,8 @@ private:
 // Loads a shipped grid file and the shipped stimuli into a session.
 inline void loadShippedSession(Session& s, const QString& grid = QStringLiteral("32@8x4.grd")) {
     InitStimulusLetters(s);
-    ASSERT_TRUE(ParseStimuliIni(s, readFile(QDir(dataDir()).filePath(QStringLiteral("Stimuli.ini")))).ok());
+    ASSERT_TRUE(
+        ParseStimuliIni(s, readFile(QDir(dataDir()).filePath(QStringLiteral("Stimuli.ini")))).ok());
     GridData g;
     ASSERT_TRUE(ParseGridFile(readFile(QDir(dataDir()).filePath(grid)), grid, g).ok());
     ApplyGrid(s, g);

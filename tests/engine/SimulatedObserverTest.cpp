@@ -12,11 +12,11 @@ using namespace zeltran::test;
 
 TEST(ObserverParams, ParsesKeysAndRefusesBadOnes) {
     ObserverParams p;
-    ASSERT_TRUE(ParseObserverParams(
-                    QStringLiteral("threshold=2.5, slope=0.5,steepness=4,lapse=0,guess=0.2,"
-                                   "scotoma=0:4:1.5,scotoma=90:6:1,pause=300"),
-                    p)
-                    .ok());
+    ASSERT_TRUE(
+        ParseObserverParams(QStringLiteral("threshold=2.5, slope=0.5,steepness=4,lapse=0,guess=0.2,"
+                                           "scotoma=0:4:1.5,scotoma=90:6:1,pause=300"),
+                            p)
+            .ok());
     EXPECT_DOUBLE_EQ(p.threshold, 2.5);
     EXPECT_DOUBLE_EQ(p.slope, 0.5);
     EXPECT_DOUBLE_EQ(p.steepness, 4);
@@ -32,9 +32,9 @@ TEST(ObserverParams, ParsesKeysAndRefusesBadOnes) {
     ASSERT_TRUE(ParseObserverParams(QStringLiteral("scotoma=180:2:0.5"), p).ok());
     EXPECT_EQ(p.scotomas.size(), 1);
 
-    const char* bad[] = {"threshold=0", "threshold=abc", "slope=-1", "lapse=1.5", "guess=-0.1",
-                         "scotoma=0:4", "scotoma=0:4:0", "scotoma=a:b:c", "colour=red", "threshold",
-                         "steepness=0", "pause=-5"};
+    const char* bad[] = {"threshold=0", "threshold=abc", "slope=-1",      "lapse=1.5",
+                         "guess=-0.1",  "scotoma=0:4",   "scotoma=0:4:0", "scotoma=a:b:c",
+                         "colour=red",  "threshold",     "steepness=0",   "pause=-5"};
     for (const char* b : bad) {
         ObserverParams q = p;
         const Status st = ParseObserverParams(QString::fromLatin1(b), q);
@@ -62,7 +62,8 @@ TEST(SimulatedObserver, UnreadLettersAreGuessedAtTheGuessRate) {
     const struct {
         int type, first, last;
         double rate;
-    } cases[] = {{StimSloan, 1, 10, 0.1}, {StimTumblingE, 11, 14, 0.25}, {StimLandoltC, 11, 14, 0.25}};
+    } cases[] = {
+        {StimSloan, 1, 10, 0.1}, {StimTumblingE, 11, 14, 0.25}, {StimLandoltC, 11, 14, 0.25}};
     for (const auto& c : cases) {
         ObserverParams p;
         p.lapse = 0;
@@ -127,7 +128,7 @@ TEST(SimulatedObserver, ScotomaHidesEverythingInsideIt) {
     const struct {
         double dir, ecc;
         bool hidden;
-    } cases[] = {{0, 4, true},  {0, 5.4, true}, {0, 2.4, false}, {10, 4, true},  {30, 4, false},
+    } cases[] = {{0, 4, true},  {0, 5.4, true},   {0, 2.4, false}, {10, 4, true},   {30, 4, false},
                  {90, 6, true}, {90, 7.1, false}, {270, 6, false}, {180, 4, false}, {0, 0, false}};
     Session s;
     InitStimulusLetters(s);
@@ -228,8 +229,10 @@ TEST_F(SimulatedRunTest, TheSameSeedRunsTheSameTest) {
         QStringList out;
         for (int ph = 0; ph < NumPhases; ++ph)
             for (int t = 1; t <= s.rec.PhaseTrialCount[ph]; ++t)
-                out << QStringLiteral("%1 %2 %3 %4").arg(ph).arg(t).arg(s.rec.TrialShown[ph][t],
-                                                                       s.rec.TrialAnswer[ph][t]);
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(ph)
+                           .arg(t)
+                           .arg(s.rec.TrialShown[ph][t], s.rec.TrialAnswer[ph][t]);
         return out;
     };
     const QStringList a = run(9);

@@ -69,8 +69,8 @@ TEST(Simulation, EveryProtocolPrintsItsPhasesInRecordingOrder) {
         o.workDir = test::dataDir();
         o.protocol = QString::fromLatin1(c.protocol);
         const Printed p = runSimulation(o);
-        EXPECT_EQ(p.header, QStringList({"phase", "trial", "eccentricity", "direction", "shown", "answer",
-                                         "score", "letter_mm"}));
+        EXPECT_EQ(p.header, QStringList({"phase", "trial", "eccentricity", "direction", "shown",
+                                         "answer", "score", "letter_mm"}));
         EXPECT_EQ(phasesOf(p), c.phases);
         for (const QStringList& r : p.rows) {
             ASSERT_EQ(r.size(), 8);
@@ -135,7 +135,8 @@ TEST(Simulation, AGridTooLongForAPhaseIsRefusedWithItsMessage) {
     // 62 points a sequence: beyond the 60 a phase holds with foveal trials.
     QByteArray grid = "   8   8   62   1\n   10   20   30   40   50   60   70   80\n";
     for (int i = 0; i < 62; ++i)
-        grid += QByteArray::number(1 + i % 8).rightJustified(5) + QByteArray::number(1 + i / 8).rightJustified(5) + "\n";
+        grid += QByteArray::number(1 + i % 8).rightJustified(5) +
+                QByteArray::number(1 + i / 8).rightJustified(5) + "\n";
     test::writeFile(dir.path(), QStringLiteral("32@8x4.grd"), grid);
     SimulationOptions o;
     o.workDir = dir.path();

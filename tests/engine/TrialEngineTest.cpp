@@ -56,8 +56,9 @@ TEST_F(EngineTest, GlobalWithFovealTrialsClimbsTheLadderOncePerQuarter) {
         EXPECT_TRUE(isSequence);
         // Grid trials are sized by their eccentricity.
         for (int t = 1; t <= 36; ++t) {
-            if (!foveal.contains(t))
+            if (!foveal.contains(t)) {
                 EXPECT_EQ(screen->shown[t - 1].sizePx, screen->letterSize(screen->shown[t - 1].at));
+            }
         }
     }
 }
@@ -92,7 +93,11 @@ TEST_F(EngineTest, GlobalRefusesASequenceLongerThanAPhase) {
         int points;
         bool foveal;
         bool runs;
-    } cases[] = {{60, true, true}, {61, true, false}, {64, false, true}, {65, false, false}, {80, true, false}};
+    } cases[] = {{60, true, true},
+                 {61, true, false},
+                 {64, false, true},
+                 {65, false, false},
+                 {80, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
         ResetTestRecord(s);
@@ -179,10 +184,11 @@ TEST_F(EngineTest, ThresholdClimbsTheLadderUntilALetterIsRead) {
         // Each trial one ladder step larger, at the picked node.
         for (int t = 1; t <= c.trials; ++t) {
             EXPECT_EQ(engine->PhasePoints[PhaseThreshold][t], (TGridPoint{3, 2}));
-            const double expected = std::nearbyint(
-                std::hypot(screen->shown[t - 1].at.x() - screen->geometry().CX,
-                           screen->shown[t - 1].at.y() - screen->geometry().CY) / 30 +
-                screen->baseLetterPx() * double(s.SizeSteps[t - 1]));
+            const double expected =
+                std::nearbyint(std::hypot(screen->shown[t - 1].at.x() - screen->geometry().CX,
+                                          screen->shown[t - 1].at.y() - screen->geometry().CY) /
+                                   30 +
+                               screen->baseLetterPx() * double(s.SizeSteps[t - 1]));
             EXPECT_NEAR(screen->shown[t - 1].sizePx, expected, 1) << t;
         }
     }
@@ -227,7 +233,8 @@ TEST_F(EngineTest, EscAtTheStartPromptKeepsTheEarlierRun) {
 TEST_F(EngineTest, EscDuringAnswerEntryKeepsTheStimulusButNotTheCount) {
     s.rec.LocalCentre = {2, 2};
     s.rec.TrialAnswer[PhaseLocal][3] = QStringLiteral("Q");
-    examiner.script = {Step::press(vk::Return), Step::right(), Step::right(), Step::press(vk::Escape)};
+    examiner.script = {Step::press(vk::Return), Step::right(), Step::right(),
+                       Step::press(vk::Escape)};
     engine->RunLocal();
     EXPECT_TRUE(s.Escaped);
     EXPECT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 2);
@@ -249,8 +256,8 @@ TEST_F(EngineTest, PauseAndEditChangesAnAnswerTwoTrialsBack) {
     examiner.script = {Step::press(vk::Return), Step::right(), Step::right(),
                        // trial 3: pause, two back, retype, forward, answer the newest, resume
                        Step::press(vk::Pause), Step::press(vk::Left), Step::press(vk::Left),
-                       Step::press('X'), Step::press(vk::Right), Step::press(vk::Right), Step::right(),
-                       Step::press(vk::Pause)};
+                       Step::press('X'), Step::press(vk::Right), Step::press(vk::Right),
+                       Step::right(), Step::press(vk::Pause)};
     engine->RunLocal();
     ASSERT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 9);
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][1], QStringLiteral("X"));
@@ -258,7 +265,7 @@ TEST_F(EngineTest, PauseAndEditChangesAnAnswerTwoTrialsBack) {
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][3], s.rec.TrialShown[PhaseLocal][3]);
     EXPECT_EQ(s.rec.TrialScore[PhaseLocal][1], ScoreWrong); // scored at the end of the phase
     EXPECT_EQ(engine->AnswerLine.left(3), QStringLiteral("X") + s.rec.TrialShown[PhaseLocal][2] +
-                                                s.rec.TrialShown[PhaseLocal][3]);
+                                              s.rec.TrialShown[PhaseLocal][3]);
     // The prompt was told of the pause, so that it passes the arrows on.
     EXPECT_TRUE(examiner.pausedWhenAsked.contains(true));
     EXPECT_EQ(examiner.beeps, 0);
@@ -267,14 +274,14 @@ TEST_F(EngineTest, PauseAndEditChangesAnAnswerTwoTrialsBack) {
 
 TEST_F(EngineTest, PauseEditStaysWithinTheLastThreeTrials) {
     s.rec.LocalCentre = {2, 2};
-    examiner.script = {Step::press(vk::Return), Step::right(), Step::right(), Step::right(), Step::right(),
-                       // trial 5: five Lefts reach trial 2 only
-                       Step::press(vk::Pause), Step::press(vk::Left), Step::press(vk::Left),
-                       Step::press(vk::Left), Step::press(vk::Left), Step::press(vk::Left),
-                       Step::press('7'),
-                       // four Rights: the fourth beeps at the newest slot
-                       Step::press(vk::Right), Step::press(vk::Right), Step::press(vk::Right),
-                       Step::press(vk::Right), Step::nothing(), Step::press(vk::Pause)};
+    examiner.script = {
+        Step::press(vk::Return), Step::right(), Step::right(), Step::right(), Step::right(),
+        // trial 5: five Lefts reach trial 2 only
+        Step::press(vk::Pause), Step::press(vk::Left), Step::press(vk::Left), Step::press(vk::Left),
+        Step::press(vk::Left), Step::press(vk::Left), Step::press('7'),
+        // four Rights: the fourth beeps at the newest slot
+        Step::press(vk::Right), Step::press(vk::Right), Step::press(vk::Right),
+        Step::press(vk::Right), Step::nothing(), Step::press(vk::Pause)};
     engine->RunLocal();
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][1], s.rec.TrialShown[PhaseLocal][1]);
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][2], QStringLiteral("7"));
@@ -284,9 +291,9 @@ TEST_F(EngineTest, PauseEditStaysWithinTheLastThreeTrials) {
     // Early in a run the cursor stops at trial 1.
     ResetTestRecord(s);
     s.rec.LocalCentre = {2, 2};
-    examiner.script = {Step::press(vk::Return), Step::right(),
-                       Step::press(vk::Pause), Step::press(vk::Left), Step::press(vk::Left),
-                       Step::press(vk::Left), Step::press('H'), Step::press(vk::Right), Step::right(),
+    examiner.script = {Step::press(vk::Return), Step::right(),          Step::press(vk::Pause),
+                       Step::press(vk::Left),   Step::press(vk::Left),  Step::press(vk::Left),
+                       Step::press('H'),        Step::press(vk::Right), Step::right(),
                        Step::press(vk::Pause)};
     engine->RunLocal();
     EXPECT_EQ(s.rec.TrialAnswer[PhaseLocal][1], QStringLiteral("H"));
@@ -298,7 +305,7 @@ TEST_F(EngineTest, PauseWaitsForTheNewestAnswer) {
     // A fresh engine has no answer yet: Pause beeps. Later, during a pause,
     // Pause beeps until the newest slot is typed.
     examiner.script = {Step::press(vk::Return), Step::press(vk::Pause), Step::right(),
-                       Step::press(vk::Pause), Step::press(vk::Pause), Step::right(),
+                       Step::press(vk::Pause),  Step::press(vk::Pause), Step::right(),
                        Step::press(vk::Pause)};
     engine->RunLocal();
     EXPECT_EQ(examiner.beeps, 2);
@@ -311,9 +318,15 @@ TEST_F(EngineTest, AnswerKeysAndOtherKeys) {
     // F1 opens the trial help; Shift, Tab and Insert are not answers.
     // Later in a run too, where the previous answer is still the newest one typed.
     s.rec.TrialAnswer[PhaseLocal][2] = QStringLiteral("Q");
-    examiner.script = {Step::press(vk::Return), Step::press(vk::F1), Step::press(vk::Shift, ShiftBit::Shift),
-                       Step::press(vk::Tab), Step::press(vk::Insert), Step::press(vk::Space),
-                       Step::press(vk::F1), Step::press(vk::Control, ShiftBit::Ctrl), Step::press('3')};
+    examiner.script = {Step::press(vk::Return),
+                       Step::press(vk::F1),
+                       Step::press(vk::Shift, ShiftBit::Shift),
+                       Step::press(vk::Tab),
+                       Step::press(vk::Insert),
+                       Step::press(vk::Space),
+                       Step::press(vk::F1),
+                       Step::press(vk::Control, ShiftBit::Ctrl),
+                       Step::press('3')};
     engine->RunLocal();
     EXPECT_EQ(examiner.help, QStringList({QString::fromLatin1(HelpFile::LetterTrial),
                                           QString::fromLatin1(HelpFile::LetterTrial)}));
@@ -329,7 +342,7 @@ TEST_F(EngineTest, ScoreComparesFirstCharacters) {
         const char* shown;
         const char* answer;
         uint8_t score;
-    } cases[] = {{"C", "C", ScoreRight}, {"C", "D", ScoreWrong}, {"C", "/", ScoreNone},
+    } cases[] = {{"C", "C", ScoreRight},     {"C", "D", ScoreWrong},     {"C", "/", ScoreNone},
                  {"CAT", "COW", ScoreRight}, {"CAT", "DOG", ScoreWrong}, {"CAT", "", ScoreWrong},
                  {"/", "/", ScoreRight}};
     for (const auto& c : cases) {
@@ -383,8 +396,10 @@ TEST_F(EngineTest, AnswerLineShowsTheLastAnswersAndTheCursor) {
         int cursor;
         bool paused;
         const char* left;
-    } cases[] = {{" ", 1, false, ". "},          {"AB ", 3, false, "AB. "},
-                 {"ABCDE ", 6, false, "CDE. "}, {"ABCDE ", 4, true, "C.DE "},
+    } cases[] = {{" ", 1, false, ". "},
+                 {"AB ", 3, false, "AB. "},
+                 {"ABCDE ", 6, false, "CDE. "},
+                 {"ABCDE ", 4, true, "C.DE "},
                  {"ABCDE ", 3, true, ".CDE "}};
     for (const auto& c : cases) {
         engine->AnswerLine = QString::fromLatin1(c.line);
@@ -404,8 +419,8 @@ TEST_F(EngineTest, AnswerLineShowsTheLastAnswersAndTheCursor) {
 
 TEST_F(EngineTest, ManualTrialsFollowTheClicks) {
     const WheelGeometry& g = screen->geometry();
-    QList<QPoint> clicks = {g.PolarToPixel(30, 3), g.PolarToPixel(200, 6.5), QPoint(g.CX + g.R - 2, g.CY),
-                            g.PolarToPixel(90, 1)};
+    QList<QPoint> clicks = {g.PolarToPixel(30, 3), g.PolarToPixel(200, 6.5),
+                            QPoint(g.CX + g.R - 2, g.CY), g.PolarToPixel(90, 1)};
     QList<TrialEngine::ClickResult> results;
     QStringList statuses;
     screen->modalDriver = [&] {
@@ -420,7 +435,8 @@ TEST_F(EngineTest, ManualTrialsFollowTheClicks) {
     EXPECT_EQ(s.rec.PhaseTrialCount[PhaseManual], 3);
     EXPECT_EQ(examiner.beeps, 1); // the click at the rim
     EXPECT_EQ(statuses[0], QStringLiteral("  1 of max  64. Click the mouse"));
-    EXPECT_TRUE(screen->statusHistory.contains(QStringLiteral("  2 of max  64.  Enter the answer")));
+    EXPECT_TRUE(
+        screen->statusHistory.contains(QStringLiteral("  2 of max  64.  Enter the answer")));
     EXPECT_NEAR(s.rec.TrialPos[PhaseManual][1].Direction, 30, 0.5);
     EXPECT_NEAR(s.rec.TrialPos[PhaseManual][1].Eccentric, 3, 0.05);
     EXPECT_NEAR(s.rec.TrialPos[PhaseManual][2].Direction, 200, 0.5);
@@ -437,7 +453,8 @@ TEST_F(EngineTest, ManualWordTrialsClearTheFieldAndTakeWholeWords) {
     s.FullWords = true;
     s.ManualMode = true;
     screen->setTargetItem(1);
-    EXPECT_EQ(engine->ManualTrial(screen->geometry().PolarToPixel(0, 4)), TrialEngine::ClickResult::Answered);
+    EXPECT_EQ(engine->ManualTrial(screen->geometry().PolarToPixel(0, 4)),
+              TrialEngine::ClickResult::Answered);
     EXPECT_EQ(screen->fieldClears, 1);
     EXPECT_EQ(screen->fieldRepaints, 1);
     EXPECT_EQ(s.rec.TrialAnswer[PhaseManual][1], s.rec.TrialShown[PhaseManual][1]);
@@ -448,7 +465,8 @@ TEST_F(EngineTest, The65thManualTrialIsRefused) {
     s.rec.PhaseTrialCount[PhaseManual] = 64;
     const auto r = engine->ManualTrial(screen->geometry().PolarToPixel(45, 4));
     EXPECT_EQ(r, TrialEngine::ClickResult::TooMany);
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("More than 64 trials.\n\rFirst, save this test")});
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("More than 64 trials.\n\rFirst, save this test")});
     EXPECT_TRUE(screen->shown.isEmpty());
     EXPECT_EQ(s.rec.PhaseTrialCount[PhaseManual], 64);
 }
@@ -477,8 +495,8 @@ TEST_F(EngineTest, TestScreenKeys) {
     engine->AnswerLine = QStringLiteral("CD ");
     engine->CursorPos = 3;
     s.rec.TrialAnswer[PhaseManual][1] = QStringLiteral("C");
-    examiner.script = {Step::press('K'), Step::press(vk::Left), Step::press(vk::Left), Step::press('N'),
-                       Step::press(vk::Pause)};
+    examiner.script = {Step::press('K'), Step::press(vk::Left), Step::press(vk::Left),
+                       Step::press('N'), Step::press(vk::Pause)};
     EXPECT_FALSE(engine->ScreenKeyDown({vk::Pause, 0}));
     EXPECT_EQ(s.rec.TrialAnswer[PhaseManual][1], QStringLiteral("N"));
     EXPECT_EQ(engine->AnswerLine, QStringLiteral("ND "));

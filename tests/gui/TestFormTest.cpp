@@ -41,7 +41,8 @@ namespace {
 // prompt is idle and the test screen runs modally, click() may click it.
 class Pilot : public QObject {
 public:
-    Pilot(Forms& forms, std::function<int(int prompt)> key) : m_forms(forms), m_key(std::move(key)) {
+    Pilot(Forms& forms, std::function<int(int prompt)> key)
+        : m_forms(forms), m_key(std::move(key)) {
         connect(forms.ModalKey, &TModalKey::prompted, this, [this] { ++m_prompts; });
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
@@ -101,7 +102,9 @@ private:
     bool m_clicking = false;
 };
 
-int qtKeyOf(const QString& text) { return QtKeyFromVirtual(uint16_t(text.front().toUpper().unicode())); }
+int qtKeyOf(const QString& text) {
+    return QtKeyFromVirtual(uint16_t(text.front().toUpper().unicode()));
+}
 
 class TestFormTest : public testing::Test {
 protected:
@@ -182,8 +185,9 @@ TEST_F(TestFormTest, GlobalRunsOnTheRealTestScreenWithPostedKeys) {
         EXPECT_GT(s.rec.TrialLetSize[PhaseGlobal][t], 0) << t;
     }
     const TGridPoint fifth = engine().PhasePoints[PhaseGlobal][5];
-    if (fifth.Ring > 0)
+    if (fifth.Ring > 0) {
         EXPECT_EQ(s.rec.ScoreMap[PhaseGlobal][fifth.Spoke][fifth.Ring], ScoreNone);
+    }
     // The Global map is shown for display only, then the screen is gone.
     EXPECT_EQ(mapPhase, PhaseGlobal);
     EXPECT_FALSE(mapPick);
@@ -204,7 +208,8 @@ TEST_F(TestFormTest, ManualTrialsAreClicksOnTheModalTestScreen) {
     // The screen is laid out once it shows.
     driver.onNext<TWheel>(
         [&](TWheel*) {
-            pilot.clicks = {g.PolarToPixel(45, 4), QPoint(g.CX + g.R - 1, g.CY), g.PolarToPixel(180, 2)};
+            pilot.clicks = {g.PolarToPixel(45, 4), QPoint(g.CX + g.R - 1, g.CY),
+                            g.PolarToPixel(180, 2)};
             pilot.screenKeyAfterClicks = Qt::Key_Escape;
         },
         30000);
@@ -253,7 +258,8 @@ TEST_F(TestFormTest, ButtonsFollowTheRecord) {
     // Threshold at the bottom of the ladder is refused with its message.
     s.SizeAdjust = 1.0f;
     form().btThresh->click();
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("This is already the best size adjustment")});
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("This is already the best size adjustment")});
     EXPECT_EQ(s.rec.PhaseTrialCount[PhaseThreshold], 0);
 
     // Save and close stores the test (no data base here: the number is used)
