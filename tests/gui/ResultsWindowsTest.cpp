@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WhenModal.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -39,32 +41,6 @@ QRgb px(const QImage& img, QPoint p) {
     return img.pixel(p) & 0xFFFFFF;
 }
 
-// Runs fn on the next modal window; a guard fails the test and closes every
-// modal window if none comes up in time, so an exec() never hangs.
-void whenModal(const std::function<void(QWidget*)>& fn, int timeoutMs = 10000) {
-    auto* poll = new QTimer;
-    auto* guard = new QTimer;
-    guard->setSingleShot(true);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            poll->stop();
-            guard->stop();
-            poll->deleteLater();
-            guard->deleteLater();
-            fn(w);
-        }
-    });
-    QObject::connect(guard, &QTimer::timeout, [=] {
-        ADD_FAILURE() << "no modal window came up";
-        poll->stop();
-        poll->deleteLater();
-        guard->deleteLater();
-        while (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    poll->start(20);
-    guard->start(timeoutMs);
-}
 
 QString runTool(const QString& tool, const QStringList& args) {
     QProcess p;

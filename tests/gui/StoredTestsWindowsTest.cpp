@@ -39,39 +39,12 @@
 #include <functional>
 #include <memory>
 
+#include "WhenModal.h"
+
 using namespace zeltran;
 
 namespace {
 
-// Runs fn on the next modal window other than except; when none comes up in
-// time the test fails and every modal window is closed, so that an exec()
-// never hangs. fn is expected to close the window.
-void whenModal(const std::function<void(QWidget*)>& fn, QWidget* except = nullptr,
-               int timeoutMs = 10000) {
-    auto* poll = new QTimer;
-    auto* guard = new QTimer;
-    guard->setSingleShot(true);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w != except) {
-            poll->stop();
-            guard->stop();
-            poll->deleteLater();
-            guard->deleteLater();
-            fn(w);
-        }
-    });
-    QObject::connect(guard, &QTimer::timeout, [=] {
-        ADD_FAILURE() << "no modal window came up";
-        poll->stop();
-        poll->deleteLater();
-        guard->deleteLater();
-        while (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    poll->start(20);
-    guard->start(timeoutMs);
-}
 
 QString cell(QTableWidget* grid, int row) {
     const QTableWidgetItem* item = grid->item(row, 1);
