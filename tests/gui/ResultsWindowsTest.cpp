@@ -194,9 +194,9 @@ TEST_F(ResultsWindowsTest, SubjectViewSymbolsOnTheMap) {
     // letter, on the labelled wheel.
     map->rbDctr->click();
     map->Repaint();
-    const QImage spec = map->canvas();
-    EXPECT_NE(spec, img);
-    EXPECT_EQ(px(spec, at), 0xC0C0C0u); // score 1 fills silver
+    const QImage specialist = map->canvas();
+    EXPECT_NE(specialist, img);
+    EXPECT_EQ(px(specialist, at), 0xC0C0C0u); // score 1 fills silver
 }
 
 TEST_F(ResultsWindowsTest, GlobalScoreAndInformationPanel) {
