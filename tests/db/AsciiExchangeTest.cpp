@@ -123,17 +123,8 @@ void expectSameLines(const QStringList& actual, const QStringList& expected) {
     }
 }
 
-class AsciiExchange : public DbFixture {
+class AsciiExchange : public OpenDbFixture {
 protected:
-    void SetUp() override {
-        DbFixture::SetUp();
-        db = std::make_unique<DataBase>(s);
-        ASSERT_TRUE(db->OpenDataBase());
-    }
-    void TearDown() override {
-        db.reset();
-        DbFixture::TearDown();
-    }
 
     void addName(const QString& last, const QString& first, int pers) {
         exec(*db,
@@ -202,7 +193,6 @@ protected:
         return count(*db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
     }
 
-    std::unique_ptr<DataBase> db;
 };
 
 } // namespace

@@ -10,24 +10,14 @@ using namespace zeltran::test;
 
 namespace {
 
-class StoreTest : public DbFixture {
+class StoreTest : public OpenDbFixture {
 protected:
-    void SetUp() override {
-        DbFixture::SetUp();
-        db = std::make_unique<DataBase>(s);
-        ASSERT_TRUE(db->OpenDataBase());
-    }
-    void TearDown() override {
-        db.reset();
-        DbFixture::TearDown();
-    }
     int trialsOf(int test) {
         return count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM = ?"), {test});
     }
     int testsWith(int test) {
         return count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE TEST_NUM = ?"), {test});
     }
-    std::unique_ptr<DataBase> db;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
 #include <ostream>
 
 // Readable texts in failure messages.
@@ -116,6 +117,21 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A DbFixture with the data base opened on its folder.
+class OpenDbFixture : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        db = std::make_unique<DataBase>(s);
+        ASSERT_TRUE(db->OpenDataBase());
+    }
+    void TearDown() override {
+        db.reset();
+        DbFixture::TearDown();
+    }
+    std::unique_ptr<DataBase> db;
 };
 
 } // namespace zeltran::test

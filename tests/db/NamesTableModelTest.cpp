@@ -8,12 +8,10 @@ using namespace zeltran::test;
 
 namespace {
 
-class NamesModelTest : public DbFixture {
+class NamesModelTest : public OpenDbFixture {
 protected:
     void SetUp() override {
-        DbFixture::SetUp();
-        db = std::make_unique<DataBase>(s);
-        ASSERT_TRUE(db->OpenDataBase());
+        OpenDbFixture::SetUp();
         for (const char* n : {"Clark", "Adams", "Baker", "Adams"}) {
             s.LastName = QString::fromLatin1(n);
             db->InsertSubject(n[0] == 'A' && s.newPeID == 4 ? QStringLiteral("Zoe")
@@ -22,10 +20,6 @@ protected:
         model = db->NamesTable();
         ASSERT_NE(model, nullptr);
         model->select();
-    }
-    void TearDown() override {
-        db.reset();
-        DbFixture::TearDown();
     }
     QStringList shown() {
         QStringList out;
@@ -37,7 +31,6 @@ protected:
                             model->data(model->index(r, 2)).toString());
         return out;
     }
-    std::unique_ptr<DataBase> db;
     NamesTableModel* model = nullptr;
 };
 

@@ -63,12 +63,10 @@ private:
     bool m_seen = false;
 };
 
-class DbWindows : public DbFixture {
+class DbWindows : public OpenDbFixture {
 protected:
     void SetUp() override {
-        DbFixture::SetUp();
-        db = std::make_unique<DataBase>(s);
-        ASSERT_TRUE(db->OpenDataBase());
+        OpenDbFixture::SetUp();
         forms.Db = db.get();
         for (const char* n : {"Clark", "Adams", "Baker", "Adams", "Dunn"}) {
             s.LastName = QString::fromLatin1(n);
@@ -80,8 +78,7 @@ protected:
     }
     void TearDown() override {
         box.reset();
-        db.reset();
-        DbFixture::TearDown();
+        OpenDbFixture::TearDown();
     }
     int currentRow() const { return box->NamesDBGrid->currentIndex().row(); }
     QString currentName() const {
@@ -89,7 +86,6 @@ protected:
                QString::number(box->currentPersIndex());
     }
 
-    std::unique_ptr<DataBase> db;
     Forms forms;
     std::unique_ptr<TNamesListBox> box;
 };
