@@ -8,6 +8,7 @@
 #include "Session.h"
 #include "SessionFile.h"
 #include "TMainForm.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,14 +36,17 @@ void printUsage() {
                 "A computerised test of central vision.\n"
                 "\n"
                 "  --workdir DIR  working folder with Session.ini, Stimuli.ini, the grid files,\n"
-                "                 Help/ and the data bases (default: the current folder)\n"
+                "                 Help/ and the data bases (default: your own data folder,\n"
+                "                 %s,\n"
+                "                 made from the program's files on the first start)\n"
                 "  --demo         a demo subject takes a whole test of all four phases: a\n"
                 "                 simulated subject answers the prompts; nothing is stored\n"
                 "                 unless you save\n"
                 "  --observer L   the demo subject (keys as for zeltran-cli simulate)\n"
                 "  --seed N       seeds the demo subject (default 1)\n"
                 "  --help         show this text\n"
-                "  --version      show the version\n");
+                "  --version      show the version\n",
+                qPrintable(DefaultWorkFolder()));
 }
 
 // Shows a start-up failure and also writes it on standard error.
@@ -123,10 +127,19 @@ int main(int argc, char** argv) {
         InstallMessageBoxPresenter();
     }
 
-    if (!workDir.isEmpty() && !QDir::setCurrent(workDir))
-        return fail(QStringLiteral("Cannot open the working folder ") + workDir);
-
+    // Without --workdir the examiner's own data folder serves, made (or
+    // completed) from the shipped files.
     Session session;
+    if (workDir.isEmpty()) {
+        workDir = DefaultWorkFolder();
+        WorkFolderSetup setup;
+        if (Status st = PrepareWorkFolder(workDir, ShippedDataDir(QCoreApplication::applicationDirPath()), &setup);
+            !st)
+            return fail(st.message());
+        session.WorkFolderNew = setup.created;
+    }
+    if (!QDir::setCurrent(workDir))
+        return fail(QStringLiteral("Cannot open the working folder ") + workDir);
     session.WorkDir = QDir::currentPath();
 
     // 1. A clock fine enough to time a stimulus.

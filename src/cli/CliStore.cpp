@@ -90,6 +90,8 @@ std::optional<int32_t> positiveNumber(const QString& text) {
     return int32_t(v);
 }
 
+bool g_newWorkFolder = false;
+
 // The session of the working folder with its data base open.
 class Store {
 public:
@@ -106,6 +108,7 @@ public:
             printError(st.message());
             return false;
         }
+        s.WorkFolderNew = g_newWorkFolder;
         db = std::make_unique<DataBase>(s);
         if (!db->OpenDataBase()) {
             if (!db->lastError().isEmpty())
@@ -437,10 +440,12 @@ int RunStoreCommand(const QStringList& args) {
     return it != run.end() ? (*it)(args) : usageError(QStringLiteral("unknown command"));
 }
 
+void SetNewWorkFolder(bool isNew) { g_newWorkFolder = isNew; }
+
 QString StoreCommandsUsage() {
     return QStringLiteral(
         "Data base commands (each takes --workdir DIR, the working folder with\n"
-        "Session.ini, Aliases.ini and the data base; default: the current folder):\n"
+        "Session.ini, Aliases.ini and the data base; default: your own data folder):\n"
         "\n"
         "  zeltran-cli list [--last-name X] [--patient-id N] [--test N]\n"
         "      The stored tests whose subject exists, oldest first: the retrieve\n"

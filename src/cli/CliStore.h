@@ -13,6 +13,9 @@ namespace zeltran {
 bool IsStoreCommand(const QString& name);
 // Runs one command; args[0] is its name. Returns the exit code.
 int RunStoreCommand(const QStringList& args);
+// The working folder was made from the shipped files by this run: its default
+// data base is created without a question.
+void SetNewWorkFolder(bool isNew);
 // Their part of the usage text.
 QString StoreCommandsUsage();
 

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "SimulatedObserver.h"
 #include "Simulation.h"
+#include "WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,9 @@ void printUsage(FILE* to) {
             "Nothing is stored.\n"
             "\n"
             "  --workdir DIR      working folder with Session.ini, Stimuli.ini and the grid\n"
-            "                     files (default: the current folder)\n"
+            "                     files (default: your own data folder, made from the\n"
+            "                     program's files on the first start:\n"
+            "                     ") + DefaultWorkFolder() + QStringLiteral(")\n"
             "  --protocol P       manual     a Manual run of --clicks clicks\n"
             "                     global     the Global phase\n"
             "                     local      Global, then Local around the node picked\n"
@@ -78,7 +81,7 @@ bool parseInt(const QString& text, long long lo, long long hi, long long& out) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usageError(QStringLiteral("a command is needed"));
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") ||
@@ -89,6 +92,20 @@ int main(int argc, char** argv) {
     if (args[0] == QLatin1String("--version")) {
         std::printf("zeltran-cli %s\n", ZELTRAN_VERSION);
         return 0;
+    }
+    // Without --workdir every command works in the user's own data folder,
+    // made (or completed) from the shipped files.
+    if (!args.contains(QLatin1String("--workdir"))) {
+        const QString dir = DefaultWorkFolder();
+        WorkFolderSetup setup;
+        if (Status st = PrepareWorkFolder(dir, ShippedDataDir(QCoreApplication::applicationDirPath()), &setup);
+            !st) {
+            std::fprintf(stderr, "zeltran-cli: %s\n", qPrintable(st.message()));
+            return 1;
+        }
+        SetNewWorkFolder(setup.created);
+        args.insert(1, dir);
+        args.insert(1, QStringLiteral("--workdir"));
     }
     if (IsStoreCommand(args[0]))
         return RunStoreCommand(args);

@@ -168,6 +168,9 @@ public:
     QString DBAlias;
     bool PersonalAvailable = false;
     bool SessionChanged = false;
+    // Start-up has just filled this working folder from the shipped files:
+    // its default data base is then created without a question.
+    bool WorkFolderNew = false;
     bool Escaped = false;
     int32_t LoopIndex = 0;
 

@@ -93,3 +93,30 @@ TEST(Startup, CommandLine) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_NE(p.exitCode(), 0);
 }
+
+TEST(Startup, WithoutWorkdirTheFirstStartMakesTheUsersOwnFolder) {
+    QTemporaryDir home;
+    QProcessEnvironment env = headless();
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.start(ZELTRAN_APP_BINARY, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QString errors;
+    for (int i = 0; i < 200 && !errors.contains("calibrate"); ++i) {
+        p.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    const QDir work(home.filePath("data/zeltran"));
+    EXPECT_TRUE(work.exists("Instance-Loaded")) << errors.toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    errors += QString::fromLocal8Bit(p.readAllStandardError());
+    for (const char* f : {"Session.ini", "Stimuli.ini", "Aliases.ini", "32@8x4.grd", "Help/General.hlp"})
+        EXPECT_TRUE(work.exists(f)) << f;
+    // The new folder's default data base is there without a question, and
+    // nothing was left in the folder the program was started from.
+    EXPECT_TRUE(work.exists("Vision.sqlite")) << errors.toStdString();
+    EXPECT_FALSE(QDir(home.path()).exists("Session.ini"));
+}
