@@ -8,6 +8,7 @@
 
 #include "DataBase.h"
 #include "MessageBox.h"
+#include "NumericLocale.h"
 #include "Schema.h"
 #include "Session.h"
 #include "SharedRoutines.h"
@@ -407,6 +408,7 @@ BENCHMARK(BM_CheckConsistencyManyOrphans)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    zeltran::UsePointAsDecimalSeparator();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,6 +9,7 @@
 #include "DisplaySync.h"
 #include "ExposurePriority.h"
 #include "Forms.h"
+#include "NumericLocale.h"
 #include "PerfClock.h"
 #include "Session.h"
 #include "SharedRoutines.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", tmp.path().toLocal8Bit());
     }
     QApplication app(argc, argv);
+    zeltran::UsePointAsDecimalSeparator();
 
     Session session;
     session.PerfFrequency = QueryPerfFrequency();

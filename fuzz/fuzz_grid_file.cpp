@@ -1,4 +1,6 @@
-// Grid file reader.
+// Grid file reader. Every grid it takes is one the writer writes back to a
+// file that reads the same: the same counts, radii and points, and the same
+// text once more.
 #include "GridFile.h"
 #include "Session.h"
 
@@ -10,8 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zeltran::ParseGridFile(bytes, QStringLiteral("fuzz.grd"), g).ok()) {
         zeltran::Session s;
         zeltran::ApplyGrid(s, g);
+        const QByteArray written = zeltran::FormatGridFile(g);
         zeltran::GridData back;
-        if (!zeltran::ParseGridFile(zeltran::FormatGridFile(g), QStringLiteral("fuzz.grd"), back).ok())
+        if (!zeltran::ParseGridFile(written, QStringLiteral("fuzz.grd"), back).ok())
+            __builtin_trap();
+        if (back.numSpokes != g.numSpokes || back.numRings != g.numRings ||
+            back.pointsPerSeq != g.pointsPerSeq || back.numSequences != g.numSequences ||
+            back.radii != g.radii || back.sequences != g.sequences ||
+            zeltran::FormatGridFile(back) != written)
             __builtin_trap();
     }
     return 0;

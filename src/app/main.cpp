@@ -4,6 +4,7 @@
 #include "Demo.h"
 #include "InstanceLock.h"
 #include "MessageBox.h"
+#include "NumericLocale.h"
 #include "PerfClock.h"
 #include "Session.h"
 #include "SessionFile.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // Files, the data base and the command line write and read a point.
+    UsePointAsDecimalSeparator();
     QApplication::setApplicationName(QStringLiteral("Zeltran"));
     QApplication::setApplicationVersion(QStringLiteral(ZELTRAN_VERSION));
     // ZELTRAN_NO_DIALOGS=1 runs without message boxes: every message goes to

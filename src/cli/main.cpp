@@ -3,6 +3,7 @@
 
 #include "CliStore.h"
 #include "MessageBox.h"
+#include "NumericLocale.h"
 #include "SimulatedObserver.h"
 #include "Simulation.h"
 #include "WorkFolder.h"
@@ -81,6 +82,7 @@ bool parseInt(const QString& text, long long lo, long long hi, long long& out) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    UsePointAsDecimalSeparator();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usageError(QStringLiteral("a command is needed"));

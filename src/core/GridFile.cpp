@@ -33,8 +33,9 @@ Status ParseGridFile(const QByteArray& bytes, const QString& fileName, GridData&
         return unreadable;
     const long long spokes = (*counts)[0], rings = (*counts)[1], points = (*counts)[2],
                     sequences = (*counts)[3];
-    if (spokes < 2 || spokes > MaxSpokes || rings < 2 || rings > MaxRings || points < 12 ||
-        points > MaxGridPoints || sequences < 1 || sequences > MaxSequences)
+    if (spokes < 2 || spokes > MaxSpokes || rings < 2 || rings > MaxRings ||
+        points < MinGridPoints || points > MaxGridPoints || sequences < 1 ||
+        sequences > MaxSequences)
         return Status::failure(QStringLiteral("Bad grid file ") + fileName);
 
     GridData g;
@@ -47,15 +48,17 @@ Status ParseGridFile(const QByteArray& bytes, const QString& fileName, GridData&
     const auto radii = LeadingReals(lines[1], g.numRings);
     if (!radii)
         return unreadable;
+    double inner = 0; // the centre
     for (double r : *radii) {
-        // Radii are relative to the outermost one: negative radii or an
-        // outermost radius of zero would put nodes outside any wheel.
-        if (r < 0 || r > 1e6)
+        // Radii are relative to the outermost one: rings must lie outward in
+        // order, or nodes land beyond the rim or on another ring. And every
+        // radius must be a whole number, as the grid writer keeps it, so that
+        // a grid read is a grid written back the same.
+        if (!(r > inner) || r > 1e6 || r != std::nearbyint(r))
             return Status::failure(QStringLiteral("Bad grid file ") + fileName);
         g.radii.append(float(r));
+        inner = r;
     }
-    if (g.radii.last() <= 0)
-        return Status::failure(QStringLiteral("Bad grid file ") + fileName);
 
     int lineNo = 2;
     for (int seq = 0; seq < g.numSequences; ++seq) {
@@ -105,9 +108,9 @@ Status ReadGridFile(Session& s) {
 
 QByteArray FormatGridFile(const GridData& g) {
     QByteArray out;
-    out += QString::asprintf("%4d%4d%5d%4d\n", g.numSpokes, g.numRings, g.pointsPerSeq,
-                             g.numSequences)
-               .toLatin1();
+    out +=
+        QString::asprintf("%4d%4d%5d%4d\n", g.numSpokes, g.numRings, g.pointsPerSeq, g.numSequences)
+            .toLatin1();
     for (float r : g.radii) {
         // A radius wider than its field still gets a blank before it.
         QByteArray field = QString::asprintf("%5.0f", double(r)).toLatin1();

@@ -13,6 +13,9 @@ namespace zeltran {
 // line the message is shown, false returned and the outputs left unchanged.
 bool SplitGridLine(const QString& line, QString& fileName, QString& comment);
 
+// The fewest points a sequence of a grid file may have.
+inline constexpr int MinGridPoints = 12;
+
 // The contents of a grid file.
 struct GridData {
     int numSpokes = 0;

@@ -14,7 +14,9 @@ namespace {
 const char* const SessionIni = "Session.ini";
 const char* const StimuliIni = "Stimuli.ini";
 
-Status unreadableSession() { return Status::failure(QStringLiteral("Can not read Session.ini file")); }
+Status unreadableSession() {
+    return Status::failure(QStringLiteral("Can not read Session.ini file"));
+}
 } // namespace
 
 Status ParseSessionIni(Session& s, const QByteArray& bytes) {
@@ -80,24 +82,40 @@ QByteArray FormatSessionIni(const Session& s) {
     const auto field = [](const QString& text) {
         return text.startsWith(QLatin1Char(' ')) ? text : QLatin1Char(' ') + text;
     };
-    out += field(QString::asprintf("%6.1f", double(s.ViewerDist)));
-    out += field(QString::asprintf("%6.1f", double(s.WheelDiam)));
-    out += field(QString::asprintf("%6.1f", double(s.MaxEccent)));
-    out += field(QString::asprintf("%6.1f", double(s.WheelAngl)));
+    const auto geometry = [](float v) {
+        return QString::asprintf("%6.*f", SessionIniGeometryDecimals, double(v));
+    };
+    out += field(geometry(s.ViewerDist));
+    out += field(geometry(s.WheelDiam));
+    out += field(geometry(s.MaxEccent));
+    out += field(geometry(s.WheelAngl));
     out += field(QString::asprintf("%8d", s.newPeID));
     out += field(QString::asprintf("%8d", s.newTest));
-    out += QStringLiteral(" 0 // ViewerDist WheelDiam MaxEccent WheelAngl newPeID newTest, (Reserved)") + eol;
+    out += QStringLiteral(
+               " 0 // ViewerDist WheelDiam MaxEccent WheelAngl newPeID newTest, (Reserved)") +
+           eol;
     out += s.GridFileName + QLatin1Char(' ') + s.GridComment + eol;
     out += QString::asprintf("%6d%6d", s.myForegrInd, s.myBackgrInd) +
            QStringLiteral(" //  myForegrInd myBackgrInd") + eol;
-    out += QString::fromLatin1(s.WarnNewName ? "1" : "0") + QString::fromLatin1(s.FullWords ? "1" : "0") +
+    out += QString::fromLatin1(s.WarnNewName ? "1" : "0") +
+           QString::fromLatin1(s.FullWords ? "1" : "0") +
            QString::fromLatin1(s.RandomFovealTrials ? "1" : "0") +
            QStringLiteral(" // WarnNewNam FullWords RandomFovealTrial ") + eol;
     out += s.FontName + eol;
     out += s.DBAlias + eol;
     for (int i = 0; i < NumGrayLevels; ++i)
-        out += QString::asprintf("%10.2f", double(s.GrayLuminance[i])) + eol;
+        out +=
+            QString::asprintf("%10.*f", SessionIniLuminanceDecimals, double(s.GrayLuminance[i])) +
+            eol;
     return out.toLatin1();
+}
+
+float AsSessionIniKeepsIt(float value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    // Through the very text the file gets, so that rounding agrees with it
+    // to the last bit.
+    return float(QString::asprintf("%.*f", decimals, double(value)).toDouble());
 }
 
 void InitStimulusLetters(Session& s) {
@@ -128,7 +146,9 @@ Status ParseStimuliIni(Session& s, const QByteArray& bytes) {
 }
 
 void ApplyOptionFlags(Session& s) {
-    const auto flag = [&](int i) { return s.OptionFlags.size() > i && s.OptionFlags[i] == QLatin1Char('1'); };
+    const auto flag = [&](int i) {
+        return s.OptionFlags.size() > i && s.OptionFlags[i] == QLatin1Char('1');
+    };
     s.WarnNewName = flag(0);
     s.FullWords = flag(1);
     s.RandomFovealTrials = flag(2);

@@ -18,6 +18,14 @@ Status ParseSessionIni(Session& s, const QByteArray& bytes);
 // The 22 lines of Session.ini, each ended by CR LF.
 QByteArray FormatSessionIni(const Session& s);
 
+// Decimals Session.ini keeps of the distance, diameter, field and wheel
+// angle (line 1) and of the luminances (lines 7 to 22).
+inline constexpr int SessionIniGeometryDecimals = 1;
+inline constexpr int SessionIniLuminanceDecimals = 2;
+// The value as Session.ini writes and the next session reads it back. A
+// value put in force through this is the one the next session starts with.
+float AsSessionIniKeepsIt(float value, int decimals);
+
 // Parses Stimuli.ini text into entries 15.. of the stimuli table.
 Status ParseStimuliIni(Session& s, const QByteArray& bytes);
 // Fills the fixed letters of the stimuli table and the index ranges.

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +46,13 @@ QString memoLines(const QString& text) {
 QString ScientificReal(double value) {
     if (!std::isfinite(value) || value == 0)
         return QStringLiteral(" 0.00000000000000E+0000");
+    // std::to_chars writes a point whatever the process's locale; the
+    // reader takes nothing else.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14E", std::fabs(value));
-    const char* e = std::strchr(buf, 'E');
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                                 std::chars_format::scientific, 14);
+    *r.ptr = '\0';
+    const char* e = std::strchr(buf, 'e');
     const int exponent = std::atoi(e + 1);
     return QString::asprintf("%c%.*sE%c%04d", value < 0 ? '-' : ' ', int(e - buf), buf,
                              exponent < 0 ? '-' : '+', std::abs(exponent));

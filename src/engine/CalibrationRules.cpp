@@ -1,6 +1,7 @@
 #include "CalibrationRules.h"
 
-#include "TextFile.h"
+#include "SessionFile.h"
+#include "TypedNumber.h"
 
 #include <QtMath>
 
@@ -14,13 +15,16 @@ double ViewingDistance(double wheelDiam, double wheelAngl) {
 }
 
 bool AcceptMeasuredDiameter(Session& s, const QString& text) {
-    const auto diam = ParseReal(text.trimmed());
+    const auto diam = ParseTypedReal(text);
     if (!diam)
         return false;
     // A value that does not fit the settings file's numbers would make the
-    // next start-up fail: it counts as no number at all.
-    const float diameter = float(*diam);
-    const float distance = float(ViewingDistance(diameter, s.WheelAngl));
+    // next start-up fail: it counts as no number at all. Diameter and
+    // distance are kept with the one decimal the settings file has, so that
+    // the next session starts with the calibration in force now.
+    const float diameter = AsSessionIniKeepsIt(float(*diam), SessionIniGeometryDecimals);
+    const float distance = AsSessionIniKeepsIt(float(ViewingDistance(diameter, s.WheelAngl)),
+                                               SessionIniGeometryDecimals);
     if (!std::isfinite(diameter) || !std::isfinite(distance))
         return false;
     s.WheelDiam = diameter;

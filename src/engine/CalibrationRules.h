@@ -15,7 +15,8 @@ inline constexpr double MinViewerDist = 5.0; // cm
 // radius of wheelAngl degrees: (wheelDiam / 2) / tan(wheelAngl).
 double ViewingDistance(double wheelDiam, double wheelAngl);
 
-// Takes the diameter typed in the calibration window. A number sets
+// Takes the diameter typed in the calibration window (a decimal comma as
+// well as a point), kept with one decimal. A number sets
 // WheelDiam, ViewerDist and SessionChanged and returns true; any other
 // text, or a number too large to keep, changes nothing and returns false
 // (the box is then emptied).

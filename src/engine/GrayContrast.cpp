@@ -1,9 +1,12 @@
 #include "GrayContrast.h"
 
 #include "MessageBox.h"
+#include "SessionFile.h"
 #include "TextFile.h"
+#include "TypedNumber.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeltran {
 
@@ -19,12 +22,16 @@ bool ReadLuminances(Session& s, const QStringList& cells) {
         const QString cell = cells[i].trimmed();
         if (cell.isEmpty())
             continue;
-        const auto v = ParseReal(cell);
-        if (!v) {
+        const auto v = ParseTypedReal(cell);
+        // A luminance beyond a float's range would be written as "inf" and
+        // make the settings file unreadable.
+        if (!v || !std::isfinite(float(*v))) {
             MessageBox::error(QStringLiteral("Wrong value in cell ") + QString::number(i));
             return false;
         }
-        s.GrayLuminance[i] = float(*v);
+        // As the settings file keeps it, so that the contrast computed now is
+        // the one the next session computes.
+        s.GrayLuminance[i] = AsSessionIniKeepsIt(float(*v), SessionIniLuminanceDecimals);
     }
     return true;
 }

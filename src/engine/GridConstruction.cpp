@@ -102,6 +102,35 @@ GridData GridConstruction::gridData(const Session& s) const {
     return g;
 }
 
+QString GridConstruction::saveRefusal(const Session& s) const {
+    if (PointsPerSeq < MinGridPoints)
+        return QStringLiteral("A grid needs at least %1 points in a sequence; this one has %2.\n"
+                              "Select more nodes, then number them.")
+            .arg(MinGridPoints)
+            .arg(PointsPerSeq);
+    GridData back;
+    const Status st =
+        ParseGridFile(FormatGridFile(gridData(s)), QString::fromLatin1(NewGridFileName), back);
+    return st.ok() ? QString() : st.message();
+}
+
+QString SavedGridMessage(const QString& path, const Session& s) {
+    QString without, with;
+    const auto name = [&](int entry, QString& out) {
+        // The table's own lines are good; a bad one names no file.
+        const QString line = s.GridTable[entry].trimmed();
+        out = line.left(line.indexOf(QLatin1Char(' ')));
+    };
+    name(0, without);
+    name(1, with);
+    return QStringLiteral("The grid is saved as %1.\n\n"
+                          "To test with it, copy it over %2 (the grid without the parafoveal "
+                          "ring) or over %3 (the grid with it) in the same folder, after keeping "
+                          "a copy of that file. The program reads %2 when it starts, and the "
+                          "other grid when \"Parafoveal ring?\" is switched in the parameters.")
+        .arg(path, without, with);
+}
+
 int GridConstruction::selectedCount() const {
     int n = 0;
     for (const auto& row : m_selected)

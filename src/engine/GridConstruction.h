@@ -44,6 +44,10 @@ public:
 
     // "Save Grid" writes only once something has been numbered.
     bool canSave() const { return NumberedCount != 0; }
+    // Why the grid numbered so far must not be saved, or an empty text: a
+    // file the grid reader would refuse is never written, as it could not
+    // be put in force.
+    QString saveRefusal(const Session& s) const;
     // The file contents: the grid in force's spokes, rings and radii, then
     // sequences 1..CurSequence of PointsPerSeq points each.
     GridData gridData(const Session& s) const;
@@ -68,5 +72,12 @@ private:
     bool m_numbered[MaxSpokes + 1][MaxRings + 1]{};
     TGridPoint m_points[MaxSequences + 1][MaxGridPoints + 1]{};
 };
+
+// The file grid construction writes, in the working folder.
+inline constexpr const char* NewGridFileName = "NewGrid.grd";
+
+// Said after a grid was saved at path: where it is and how to test with it.
+// The program reads the grid files of its grid table (s.GridTable) only.
+QString SavedGridMessage(const QString& path, const Session& s);
 
 } // namespace zeltran

@@ -3,12 +3,15 @@
 #include "CalibrationRules.h"
 #include "GridFile.h"
 #include "MessageBox.h"
+#include "SessionFile.h"
 #include "SharedRoutines.h"
 #include "TextFile.h"
+#include "TypedNumber.h"
 
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeltran {
 
@@ -29,8 +32,7 @@ QString ParamRowText(const Session& s, int row, bool manualChosen) {
     case RowDuration:
         return QString::asprintf("%6.4f", double(s.StimDuration));
     case RowPolarity:
-        return QString::asprintf("%s (G%d/G%d)", PolarityNames[PolarityIndex(s)], s.myForegrInd,
-                                 s.myBackgrInd);
+        return PolarityText(s.myForegrInd, s.myBackgrInd);
     case RowContrast:
         return s.Contrast == 0 ? QString() : FormatFixed2(s.Contrast);
     case RowDelay:
@@ -47,26 +49,55 @@ QString ParamRowText(const Session& s, int row, bool manualChosen) {
     }
 }
 
+QString PolarityText(int foregr, int backgr) {
+    return QString::asprintf("%s (G%d/G%d)", PolarityNames[foregr > backgr ? 1 : 0], foregr,
+                             backgr);
+}
+
 std::optional<float> ParseSeconds(const QString& text) {
-    const auto v = ParseReal(text.trimmed());
+    const auto v = ParseTypedReal(text);
     if (!v || *v < 0)
         return std::nullopt;
     return float(std::min(*v, double(MaxStimSeconds)));
 }
 
+bool DurationBelowOneFrame(float seconds, double refreshHz) {
+    if (!(refreshHz > 0))
+        return !(seconds > 0);
+    return seconds < 1.0 / refreshHz;
+}
+
+QString ShortDurationMessage(double refreshHz) {
+    if (!(refreshHz > 0))
+        return QStringLiteral("A stimulus must stay on the screen for at least one display frame");
+    // The shortest duration shown with the cell's four decimals that is not
+    // refused itself.
+    const double frame = std::ceil(1e4 / refreshHz) / 1e4;
+    return QString::asprintf("A stimulus must stay on the screen for at least one display "
+                             "frame: %.4f sec or more at %.0f Hz",
+                             frame, refreshHz);
+}
+
 std::optional<float> ParseTestField(const QString& text) {
-    const auto v = ParseReal(text.trimmed());
-    if (!v || *v <= 0)
+    const auto v = ParseTypedReal(text);
+    if (!v)
         return std::nullopt;
-    return float(std::min(*v, double(MaxTestField)));
+    const float field =
+        AsSessionIniKeepsIt(float(std::min(*v, double(MaxTestField))), SessionIniGeometryDecimals);
+    if (!(field > 0))
+        return std::nullopt;
+    return field;
 }
 
 void ApplyTestField(Session& s, float maxEccent) {
-    s.MaxEccent = maxEccent;
+    const auto kept = [](double v) {
+        return AsSessionIniKeepsIt(float(v), SessionIniGeometryDecimals);
+    };
+    s.MaxEccent = kept(maxEccent);
     const int rings = std::max<int>(s.NumRings, 1);
-    s.WheelAngl = float((rings + 1) * double(maxEccent) / rings);
+    s.WheelAngl = kept((rings + 1) * double(s.MaxEccent) / rings);
     s.WheelMargin = s.WheelAngl - s.MaxEccent;
-    s.ViewerDist = float(ViewingDistance(s.WheelDiam, s.WheelAngl));
+    s.ViewerDist = kept(ViewingDistance(s.WheelDiam, s.WheelAngl));
 }
 
 Status SwitchGrid(Session& s) {

@@ -38,19 +38,32 @@ int PolarityIndex(const Session& s);
 // so the parafoveal row does not apply.
 QString ParamRowText(const Session& s, int row, bool manualChosen);
 
-// A typed duration or delay: the number, at most 5 s. nullopt for a text
-// that is not a number and for negative numbers, which would leave a
-// stimulus on the screen for good.
+// The polarity cell: "Dark on Light (G0/G15)", the foreground's level
+// first, for the live parameters and a retrieved test alike.
+QString PolarityText(int foregr, int backgr);
+
+// A typed duration or delay (a decimal comma as well as a point): the
+// number, at most 5 s. nullopt for a text that is not a number and for
+// negative numbers, which would leave a stimulus on the screen for good.
 std::optional<float> ParseSeconds(const QString& text);
 
-// A typed test field radius: the number, at most 20 degrees. nullopt for a
-// text that is not a number and for a radius of zero or less, for which the
-// wheel has no scale.
+// True for a stimulus duration shorter than one frame of a display
+// refreshing refreshHz times a second: such a stimulus may never reach the
+// glass. Without a known rate (0), only a duration of 0 is refused.
+bool DurationBelowOneFrame(float seconds, double refreshHz);
+// Says why such a duration is refused.
+QString ShortDurationMessage(double refreshHz);
+
+// A typed test field radius, rounded to the tenth of a degree the settings
+// file keeps: at most 20 degrees. nullopt for a text that is not a number
+// and for a radius under a tenth, for which the wheel has no scale.
 std::optional<float> ParseTestField(const QString& text);
 
 // Puts a new test field radius in force: the rim lies one ring spacing
 // beyond the outermost ring, and the viewing distance follows from the
-// unchanged disc on the screen.
+// unchanged disc on the screen. Field, angle and distance are kept as the
+// settings file keeps them, so that the next session starts with the very
+// values in force now.
 void ApplyTestField(Session& s, float maxEccent);
 
 // Toggles between the two grid table entries and reads the new grid file.

@@ -41,9 +41,38 @@ int trimmedLength(const QString& shown) {
 
 } // namespace
 
+namespace {
+// Where a direction label at angle a is centred: just outside the outermost
+// ring, or nearer the centre when its box would reach past the rim.
+QPoint directionLabelPlace(const Session& s, const WheelGeometry& g, double a, const QString& text,
+                           const LabelMeasure& measure) {
+    const double nominal = g.FieldSize + 0.66 * s.WheelMargin;
+    if (!measure || g.R <= 0)
+        return g.PolarToPixel(a, nominal);
+    const QSize box = measure(text);
+    const auto inside = [&](QPoint c) {
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const double dx = c.x() + sx * box.width() / 2.0 - g.CX;
+                const double dy = c.y() + sy * box.height() / 2.0 - g.CY;
+                if (std::hypot(dx, dy) > g.R - 1)
+                    return false;
+            }
+        return true;
+    };
+    const double step = std::max(nominal, 1e-3) / 400;
+    for (double e = nominal; e > 0; e -= step) {
+        const QPoint c = g.PolarToPixel(a, e);
+        if (inside(c))
+            return c;
+    }
+    return QPoint(g.CX, g.CY);
+}
+} // namespace
+
 void DrawLabelledWheel(QPainter& p, const Session& s, const WheelGeometry& g,
                        const QColor& windowColour, const QColor& fieldColour,
-                       const LabelPainter& label) {
+                       const LabelPainter& label, const LabelMeasure& measure) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     // The disc outlined in the window colour, as the test screen draws it.
@@ -71,8 +100,8 @@ void DrawLabelledWheel(QPainter& p, const Session& s, const WheelGeometry& g,
         if (sp > g.NumSpokes)
             continue;
         const double a = sp == g.NumSpokes ? 0.0 : 360.0 * sp / g.NumSpokes;
-        label(p, QString::asprintf("%3.0f\u00b0", a),
-              g.PolarToPixel(a, g.FieldSize + 0.66 * s.WheelMargin));
+        const QString text = QString::asprintf("%3.0f\u00b0", a);
+        label(p, text, directionLabelPlace(s, g, a, text, measure));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -31,10 +32,15 @@ enum class ResultsView { Subject, Specialist };
 // Draws a label centred on a point over an ellipse of the field colour.
 using LabelPainter = std::function<void(QPainter&, const QString& text, QPoint centre)>;
 
+// The size of the box the label painter draws for a text.
+using LabelMeasure = std::function<QSize(const QString& text)>;
+
 // The wheel with its rings, spokes and the eccentricity and direction labels.
+// With a measure, a direction label that would reach past the rim is moved
+// inward until its box lies inside the disc.
 void DrawLabelledWheel(QPainter& p, const Session& s, const WheelGeometry& g,
                        const QColor& windowColour, const QColor& fieldColour,
-                       const LabelPainter& label);
+                       const LabelPainter& label, const LabelMeasure& measure = {});
 
 // One symbol. h: half the letter height (Specialist view); size: half size of
 // the Subject-view square; widthFactor: letters of the word, spaces counted.

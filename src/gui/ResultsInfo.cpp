@@ -1,6 +1,7 @@
 #include "ResultsInfo.h"
 
 #include "Forms.h"
+#include "ParameterRules.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "TMainForm.h"
@@ -33,11 +34,8 @@ QString fromSession(const Session& s, int row) {
         return FormatFixed2(s.SizeAdjust);
     case 1:
         return QString::asprintf("%6.4f", double(s.StimDuration));
-    case 2: {
-        const int polarity = s.myForegrInd > s.myBackgrInd ? 1 : 0;
-        return QString::asprintf("%s (G%d/G%d)", PolarityNames[polarity], s.myForegrInd,
-                                 s.myBackgrInd);
-    }
+    case 2:
+        return PolarityText(s.myForegrInd, s.myBackgrInd);
     case 3:
         return s.Contrast == 0 ? QString() : FormatFixed2(s.Contrast);
     case 4:

@@ -4,9 +4,12 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "ResultsInfo.h"
+#include "ResultsLegend.h"
 #include "Session.h"
 #include "SharedRoutines.h"
+#include "StimulusFont.h"
 #include "TTablForm.h"
+#include "WheelDrawing.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -270,6 +273,7 @@ void TChoosFrm::FormPaint() {
             DrawLocalRegion(*p, s, wheelGeometry(), Map.MapCentre, BackColor());
     }
     DrawResults(*p);
+    DrawLegend(*p);
     if (Map.SelectedPoint.Spoke > 0) {
         const QPoint at =
             wheelGeometry().NodePixel(Map.SelectedPoint.Spoke, Map.SelectedPoint.Ring);
@@ -283,10 +287,41 @@ void TChoosFrm::FormPaint() {
 
 void TChoosFrm::DrawLabelledWheel(QPainter& p) {
     const int size = wheelGeometry().LabelSize;
-    zeltran::DrawLabelledWheel(p, m_session, wheelGeometry(), WindowColor(), BackColor(),
-                               [this, size](QPainter&, const QString& text, QPoint at) {
-                                   ShowStimulus(text, at, Qt::black, -1, size);
-                               });
+    // The box ShowStimulus draws a label in, so that the labels stay on the disc.
+    const StimulusFont labelFont(font(), RoundEven(size * m_session.FontHeightRatio));
+    const int baseLetterPx = wheelGeometry().BaseLetterPx;
+    zeltran::DrawLabelledWheel(
+        p, m_session, wheelGeometry(), WindowColor(), BackColor(),
+        [this, size](QPainter&, const QString& text, QPoint at) {
+            ShowStimulus(text, at, Qt::black, -1, size);
+        },
+        [&labelFont, baseLetterPx](const QString& text) {
+            return LayoutStimulus(labelFont, text, QPoint(0, 0), baseLetterPx).BoxRect().size();
+        });
+}
+
+void TChoosFrm::DrawLegend(QPainter& p) {
+    // Beside the buttons, between them and the wheel; the printout has it
+    // in the same place (the buttons are hidden there).
+    const WheelGeometry& g = wheelGeometry();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::clamp(TruncInt(g.R / 28.0), 10, 16));
+    const bool withScore = Map.CurrentPhase == PhaseGlobal;
+    const int left = GroupBox1->geometry().right() + 12;
+    const int wanted = 24 * font.pixelSize();
+    const int top = g.CY - ResultsLegendBox(QPoint(left, 0), wanted, font, withScore).height() / 2;
+    // Narrower where the rim comes nearer; the legend keeps the width of its
+    // rows at least.
+    const auto rimAt = [&](int y) {
+        const double dy = std::min(std::abs(double(g.CY - y)), double(g.R));
+        return g.CX - std::sqrt(double(g.R) * g.R - dy * dy);
+    };
+    const int bottom = 2 * g.CY - top;
+    const int room = TruncInt(std::min(rimAt(top), rimAt(bottom))) - left - 15;
+    // Never over the wheel: on a screen too narrow beside it there is none.
+    if (room < ResultsLegendBox(QPoint(left, top), 0, font, false).width())
+        return;
+    DrawResultsLegend(p, view(), QPoint(left, top), std::min(room, wanted), font, withScore);
 }
 
 void TChoosFrm::DrawResults(QPainter& p) {

@@ -66,6 +66,8 @@ protected:
     // The wheel with rings, spokes and labels; all symbols of the phase.
     void DrawLabelledWheel(QPainter& p);
     void DrawResults(QPainter& p);
+    // The key to the symbols (and, for the Global phase, to the score).
+    void DrawLegend(QPainter& p);
     // Fonts whose cell height (ascent + descent) is at most px pixels.
     static QFont cellFont(const QString& family, int px, bool bold);
 

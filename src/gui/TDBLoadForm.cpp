@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "MessageBox.h"
 #include "NumberText.h"
+#include "ParameterRules.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "TChoosFrm.h"
@@ -247,13 +248,10 @@ bool TDBLoadForm::LoadTest() {
     }
 
     if (TVeriParam* params = m_forms.VeriParam) {
-        const bool lightOnDark = t.Foregr > t.Backgr;
         params->setParamText(0, GeneralText(t.SizeAdjus));
         params->setParamText(1, GeneralText(t.StimDuration));
-        params->setParamText(2, QStringLiteral("%1 (G%2/G%3)")
-                                    .arg(QString::fromLatin1(PolarityNames[lightOnDark ? 1 : 0]))
-                                    .arg(t.Backgr)
-                                    .arg(t.Foregr));
+        // As the live cell: the foreground's level first.
+        params->setParamText(2, PolarityText(t.Foregr, t.Backgr));
         // The contrast is not stored with a test; a leftover that says
         // nothing is cleared.
         bool ok = false;

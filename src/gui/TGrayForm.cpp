@@ -286,8 +286,10 @@ void TGrayForm::DrawGrid1Click(int row) {
         s.myForegrInd = uint8_t(row);
         changed = true;
     }
-    if (changed)
+    if (changed) {
         Repaint();
+        showContrast();
+    }
     showLevels();
     StringGrid1->setFocus();
 }
@@ -314,6 +316,7 @@ void TGrayForm::WhatClick() {
     take(edFrgrd, m_session.myForegrInd);
     take(edBkgrd, m_session.myBackgrInd);
     Repaint();
+    showContrast();
 }
 
 void TGrayForm::PolarityClick(int item) {
@@ -326,6 +329,7 @@ void TGrayForm::PolarityClick(int item) {
     }
     showLevels();
     Repaint();
+    showContrast();
 }
 
 void TGrayForm::btInvClick() {
@@ -346,6 +350,11 @@ void TGrayForm::btApplyClick() {
     ReadLuminances();
     // The pair in the level boxes is the pair whose contrast is shown.
     WhatClick();
+}
+
+void TGrayForm::showContrast() {
+    // The contrast shown is always that of the levels in force, not of the
+    // pair the last Apply saw.
     lbContrast->setText(
         ApplyContrast(m_session).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

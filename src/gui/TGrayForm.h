@@ -72,6 +72,8 @@ private:
     friend class LuminanceDelegate;
     void createControls();
     void showLevels();
+    // Computes, stores and shows the contrast of the pair in force.
+    void showContrast();
     void FormClose();
 
     bool m_closing = false;

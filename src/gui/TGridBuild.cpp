@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,7 +158,15 @@ void TGridBuild::btNumberingClick() {
 void TGridBuild::SaveBtnClick() {
     if (!m_build.canSave())
         return;
-    WriteGridFile(m_session.filePath(QStringLiteral("NewGrid.grd")), m_build.gridData(m_session));
+    // A file the grid reader refuses could never be put in force.
+    if (const QString refusal = m_build.saveRefusal(m_session); !refusal.isEmpty()) {
+        MessageBox::show(refusal, MessageBox::Kind::Warning);
+        return;
+    }
+    const QString path = m_session.filePath(QString::fromLatin1(NewGridFileName));
+    if (WriteGridFile(path, m_build.gridData(m_session)))
+        MessageBox::show(SavedGridMessage(QDir::toNativeSeparators(path), m_session),
+                         MessageBox::Kind::Information);
 }
 
 void TGridBuild::btCancelClick() {

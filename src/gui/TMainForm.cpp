@@ -25,6 +25,7 @@
 #include "TVeriParam.h"
 #include "TViewForm.h"
 #include "TWheel.h"
+#include "TypedNumber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +48,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
+
+#include <cmath>
 
 namespace zeltran {
 
@@ -565,9 +567,11 @@ void TMainForm::StringGrid1SetEditText(int row, const QString& text) {
     }
     case RowOptCorr: {
         SaveOrDiscard();
-        const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+        // A decimal comma is taken like a point.
+        const auto v = ParseTypedReal(text);
+        ok = v && std::isfinite(float(*v));
         if (ok)
-            s.OptCorrection = float(v);
+            s.OptCorrection = float(*v);
         // A sign or a point alone may begin a number.
         setCell(RowOptCorr, ok || text.size() <= 1 ? text : QString());
         break;

@@ -17,10 +17,10 @@ namespace zeltran {
 TSizeAdInpForm::TSizeAdInpForm(Session& session, QWidget* owner)
     : QDialog(owner), m_session(session) {
     setObjectName(QStringLiteral("SizeAdInpForm"));
-    setWindowTitle(QStringLiteral("SIze adjustment"));
+    setWindowTitle(QStringLiteral("Size adjustment"));
     setModal(true);
 
-    ListLabel = new QLabel(QStringLiteral("Prefered Sizes List:"), this);
+    ListLabel = new QLabel(QStringLiteral("Preferred Sizes List:"), this);
     ListLabel->setObjectName(QStringLiteral("ListLabel"));
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));

@@ -13,8 +13,10 @@
 #include "TWheel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -208,9 +210,16 @@ void TVeriParam::createControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TVeriParam::StringGrid1Click);
-    // The typed text shows the value in force again once the editor closes.
-    connect(StringGrid1->itemDelegateForColumn(1), &QAbstractItemDelegate::closeEditor, this,
-            [this] { UpdateParamGrid(); });
+    // The typed text shows the value in force again once the editor closes;
+    // a duration typed too short to be shown is refused then, with a word.
+    connect(
+        StringGrid1->itemDelegateForColumn(1), &QAbstractItemDelegate::closeEditor, this, [this] {
+            const bool refused = m_shortDurationTyped;
+            m_shortDurationTyped = false;
+            UpdateParamGrid();
+            if (refused)
+                MessageBox::show(ShortDurationMessage(refreshRate()), MessageBox::Kind::Warning);
+        });
     connect(btOK, &QPushButton::clicked, this, &TVeriParam::btOKClick);
     connect(rbJustOne, &QRadioButton::toggled, this, &TVeriParam::rbJustOneClick);
     connect(rbSeveral, &QRadioButton::toggled, this, &TVeriParam::rbSeveralClick);
@@ -327,9 +336,18 @@ void TVeriParam::OpenGrayLevels() {
 void TVeriParam::ChangeTestField() {
     QInputDialog query(this);
     query.setObjectName(QStringLiteral("TestFieldQuery"));
-    query.setWindowTitle(QStringLiteral("Modifying test field"));
+    const QString title = QStringLiteral("Modifying test field");
+    query.setWindowTitle(title);
     query.setLabelText(QStringLiteral("Enter new test field size (deg)"));
     query.setTextValue(paramText(RowTestField));
+    // A window manager draws the title in a bold face beside its buttons:
+    // the dialog is made wide enough that the title is never cut short.
+    QFont titleFont = query.font();
+    titleFont.setBold(true);
+    const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) * 3 / 2 + 160;
+    // The dialog sizes itself to its contents: widen the text box.
+    if (auto* edit = query.findChild<QLineEdit*>())
+        edit->setMinimumWidth(titleRoom);
     if (query.exec() != QDialog::Accepted)
         return;
     const auto field = ParseTestField(query.textValue());
@@ -380,14 +398,32 @@ void TVeriParam::SaveOrDiscard() {
 void TVeriParam::StringGrid1SetEditText(int row, const QString& text) {
     if (!isEditedRow(row))
         return;
+    if (row == RowDuration)
+        m_shortDurationTyped = false;
     if (const auto v = ParseSeconds(text)) {
-        (row == RowDuration ? m_session.StimDuration : m_session.DelayScale) = *v;
+        if (row == RowDuration && DurationBelowOneFrame(*v, refreshRate())) {
+            // Perhaps the start of a longer number ("0.0" of "0.05"): the
+            // value in force stays, and the closing editor says why.
+            m_shortDurationTyped = true;
+        } else {
+            (row == RowDuration ? m_session.StimDuration : m_session.DelayScale) = *v;
+        }
     } else if (text.length() > 1) {
         // A sign or a point alone may begin a number; anything longer that
         // is no number gives the value in force back.
         UpdateParamGrid();
     }
     FormPaint();
+}
+
+double TVeriParam::refreshRate() const {
+    // The test screen's display decides how short a stimulus can be.
+    const QWidget* shown = m_forms.Wheel ? static_cast<const QWidget*>(m_forms.Wheel) : this;
+    if (const QScreen* scr = shown->screen())
+        return scr->refreshRate();
+    if (const QScreen* scr = QGuiApplication::primaryScreen())
+        return scr->refreshRate();
+    return 0;
 }
 
 void TVeriParam::btOKClick() {

@@ -112,6 +112,9 @@ private:
     Forms& m_forms;
     QPointer<QLineEdit> m_editor; // the open in-place editor, if any
     int m_editorRow = -1;
+    bool m_shortDurationTyped = false; // the duration typed is below one frame
+    // Frames a second of the test screen's display (0 when unknown).
+    double refreshRate() const;
 };
 
 } // namespace zeltran

@@ -1,4 +1,6 @@
 // Test entry point shared by every layer's test program.
+#include "NumericLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,11 +23,13 @@ int main(int argc, char** argv) {
     // A private runtime folder, so that Qt does not complain or share one.
     QTemporaryDir runtimeDir;
     if (runtimeDir.isValid()) {
-        QFile::setPermissions(runtimeDir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     }
     TestApplication app(argc, argv);
+    // As the programs do: the tests see the number format they see.
+    zeltran::UsePointAsDecimalSeparator();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,7 +14,8 @@ using namespace zeltran;
 namespace {
 
 // A grid file of the given counts with points cycling over the nodes.
-QByteArray gridText(int spokes, int rings, int points, int sequences, const QByteArray& radii = {}) {
+QByteArray gridText(int spokes, int rings, int points, int sequences,
+                    const QByteArray& radii = {}) {
     QByteArray t = QByteArray::number(spokes) + " " + QByteArray::number(rings) + " " +
                    QByteArray::number(points) + " " + QByteArray::number(sequences) + "\n";
     if (radii.isEmpty())
@@ -25,7 +26,8 @@ QByteArray gridText(int spokes, int rings, int points, int sequences, const QByt
     t += "\n";
     for (int sq = 0; sq < sequences; ++sq)
         for (int k = 0; k < points; ++k)
-            t += QByteArray::number(k % spokes + 1) + " " + QByteArray::number(k % rings + 1) + "\n";
+            t +=
+                QByteArray::number(k % spokes + 1) + " " + QByteArray::number(k % rings + 1) + "\n";
     return t;
 }
 
@@ -40,8 +42,8 @@ TEST(GridTableLine, Splits) {
     } cases[] = {
         {"32@8x4.grd 32 test points on 4 rings", true, "32@8x4.grd", "32 test points on 4 rings"},
         {"  40@8x5.grd 40 points  ", true, "40@8x5.grd", "40 points"},
-        {"abcdefghijkl desc", true, "abcdefghijkl", "desc"},   // 12 characters
-        {"abcdefghijklm desc", false, "old", "old comment"},   // 13 characters
+        {"abcdefghijkl desc", true, "abcdefghijkl", "desc"}, // 12 characters
+        {"abcdefghijklm desc", false, "old", "old comment"}, // 13 characters
         {"nodescription", false, "old", "old comment"},
         {"   ", false, "old", "old comment"},
     };
@@ -53,7 +55,8 @@ TEST(GridTableLine, Splits) {
         EXPECT_EQ(comment, QString::fromLatin1(c.comment)) << c.line;
         if (!c.ok) {
             EXPECT_EQ(MessageBox::lastText(),
-                      QStringLiteral("Wrong format of grid file name line") + QString::fromLatin1(c.line).trimmed());
+                      QStringLiteral("Wrong format of grid file name line") +
+                          QString::fromLatin1(c.line).trimmed());
         }
     }
 }
@@ -99,6 +102,40 @@ TEST(GridFileReader, ChecksTheCountsOfLineOne) {
             EXPECT_FALSE(st.ok()) << c.name;
             EXPECT_EQ(st.message(), QString::fromLatin1(c.message)) << c.name;
         }
+    }
+}
+
+// Every grid the reader takes is one the writer writes back the same: rings
+// lie outward in order, and every radius is a whole number, as the writer's
+// five-character field without decimals keeps it.
+TEST(GridFileReader, TakesOnlyRadiiTheWriterKeeps) {
+    const struct {
+        const char* radii;
+        bool ok;
+    } cases[] = {
+        {"20 35 55 80", true},         {"10.0 20 3e1 4E1", true}, // whole numbers however written
+        {"1 2 999999 1000000", true},                             // the widest the reader takes
+        {"1 2 999999 1000001", false}, {"80 35 55 20", false}, // a middle ring beyond the outermost
+        {"35 55 2 .2", false},    // the outermost would be written as 0
+        {"20 35 35 80", false},   // two rings on one circle
+        {"0 35 55 80", false},    // a ring on the fixation point
+        {"20 35.5 55 80", false}, // written as 36 (or 35): not the same grid
+        {"20 35 55 80.4", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = gridText(8, 4, 12, 1, c.radii);
+        GridData g;
+        const Status st = ParseGridFile(text, "g.grd", g);
+        EXPECT_EQ(st.ok(), c.ok) << c.radii;
+        if (!st.ok()) {
+            EXPECT_EQ(st.message(), QStringLiteral("Bad grid file g.grd")) << c.radii;
+            continue;
+        }
+        GridData back;
+        ASSERT_TRUE(ParseGridFile(FormatGridFile(g), "g.grd", back).ok()) << c.radii;
+        EXPECT_EQ(back.radii, g.radii) << c.radii;
+        EXPECT_EQ(back.sequences, g.sequences) << c.radii;
+        EXPECT_EQ(FormatGridFile(back), FormatGridFile(g)) << c.radii;
     }
 }
 

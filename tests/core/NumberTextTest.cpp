@@ -1,10 +1,13 @@
 // The general number text of stored values.
 
 #include "NumberText.h"
+#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using namespace zeltran;
@@ -35,4 +38,19 @@ TEST(NumberText, GeneralTextIsShortestWithFifteenDigits) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(GeneralText(c.value), QString::fromLatin1(c.text)) << c.text;
+    // The same texts on a desktop whose language writes a decimal comma.
+    zeltran::test::CommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+    for (const auto& c : cases)
+        EXPECT_EQ(GeneralText(c.value), QString::fromLatin1(c.text)) << c.text << ", comma locale";
+}
+
+// The application object takes the desktop's locale; the process puts the
+// number format back, so that whatever uses the C library's conversions
+// writes and reads a point (run also under de_DE.UTF-8 by CTest).
+TEST(NumericLocale, TheProcessWritesAndReadsAPoint) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 4.5);
+    EXPECT_STREQ(buf, "4.50");
+    EXPECT_DOUBLE_EQ(std::strtod("4.5", nullptr), 4.5);
 }

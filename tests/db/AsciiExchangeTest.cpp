@@ -125,7 +125,6 @@ void expectSameLines(const QStringList& actual, const QStringList& expected) {
 
 class AsciiExchange : public OpenDbFixture {
 protected:
-
     void addName(const QString& last, const QString& first, int pers) {
         exec(*db,
              QStringLiteral("INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) "
@@ -192,7 +191,6 @@ protected:
     int rowsIn(const char* table) {
         return count(*db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
     }
-
 };
 
 } // namespace
@@ -211,6 +209,12 @@ TEST(ExportFormat, ScientificRealsAndTrialLines) {
     for (const auto& r : reals) {
         EXPECT_EQ(ScientificReal(r.value), QString::fromLatin1(r.text)) << r.value;
         EXPECT_EQ(ScientificReal(r.value).size(), 23);
+    }
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.ok()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+        for (const auto& r : reals)
+            EXPECT_EQ(ScientificReal(r.value), QString::fromLatin1(r.text)) << "comma locale";
     }
     // A value that fills or outgrows its field pushes the line on, never
     // cuts it, and keeps a blank before it so that it reads back alone.
@@ -367,6 +371,23 @@ TEST_F(AsciiExchange, EyeAndTypeLettersOutsideTheirSets) {
 TEST_F(AsciiExchange, ExportWritesTheHandWrittenFile) {
     addKnownTest();
     expectSameLines(fileLines(exportTest(*db, s, 7)), expectedLines());
+}
+
+// A desktop in German or French must not change a byte of the file: the
+// reader takes a point only.
+TEST_F(AsciiExchange, ExportUnderACommaLocaleWritesPointsAndReadsBack) {
+    addKnownTest();
+    QByteArray file;
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.ok()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+        file = exportTest(*db, s, 7);
+        expectSameLines(fileLines(file), expectedLines());
+        QString why;
+        const auto test = ReadAsciiTest(file, &why);
+        ASSERT_TRUE(test.has_value()) << qPrintable(why);
+        EXPECT_FLOAT_EQ(test->Header.Distance, 57.3f);
+    }
 }
 
 TEST_F(AsciiExchange, ExportWithTheNameHidden) {

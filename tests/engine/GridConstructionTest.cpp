@@ -129,14 +129,34 @@ TEST_F(GridBuilding, UnnumberedPlacesOfTheLastSequenceKeepTheGridInForce) {
         EXPECT_EQ(d.sequences[1][k - 1], s.GridPoints[2][k]) << k;
 }
 
-TEST_F(GridBuilding, FewerThanTwelvePointsAreWrittenButRefusedWhenRead) {
-    GridConstruction g(s);
-    selectAndNumberMode(g, {{1, 1}, {2, 2}, {3, 3}});
-    g.numberNode(2, 2);
-    ASSERT_TRUE(WriteGridFile(s.filePath("NewGrid.grd"), g.gridData(s)));
+// The reader refuses a grid of fewer than twelve points a sequence: such a
+// grid is not saved at all, with a word why.
+TEST_F(GridBuilding, OnlyAGridTheReaderTakesIsSaved) {
+    GridConstruction few(s);
+    selectAndNumberMode(few, {{1, 1}, {2, 2}, {3, 3}});
+    few.numberNode(2, 2);
+    ASSERT_TRUE(few.canSave());
     GridData back;
-    const Status st = ParseGridFile(test::readFile(s.filePath("NewGrid.grd")), "NewGrid.grd", back);
-    EXPECT_EQ(st.message(), QStringLiteral("Bad grid file NewGrid.grd"));
+    EXPECT_FALSE(ParseGridFile(FormatGridFile(few.gridData(s)), "NewGrid.grd", back).ok());
+    EXPECT_EQ(few.saveRefusal(s),
+              QStringLiteral("A grid needs at least 12 points in a sequence; this one has 3.\n"
+                             "Select more nodes, then number them."));
+
+    GridConstruction twelve(s);
+    selectAndNumberMode(twelve, twelveNodes());
+    twelve.numberNode(1, 1);
+    EXPECT_EQ(twelve.saveRefusal(s), QString());
+    EXPECT_TRUE(ParseGridFile(FormatGridFile(twelve.gridData(s)), "NewGrid.grd", back).ok());
+}
+
+TEST_F(GridBuilding, TheSavedMessageSaysWhereAndHowToUseTheGrid) {
+    const QString text = SavedGridMessage(QStringLiteral("/clinic/zeltran/NewGrid.grd"), s);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The grid is saved as /clinic/zeltran/NewGrid.grd.")))
+        << qPrintable(text);
+    // The two files of the grid table, by name.
+    EXPECT_TRUE(text.contains(QStringLiteral("copy it over 32@8x4.grd"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("over 40@8x5.grd"))) << qPrintable(text);
 }
 
 TEST_F(GridBuilding, NoMoreThanEightyNodesCanBeSelected) {

@@ -1,13 +1,17 @@
 // Symbols, marks, labels and the Local region of the results map, checked on
 // the pixels of an image.
 #include "ResultsDrawing.h"
+#include "ResultsLegend.h"
 #include "SharedRoutines.h"
 #include "WheelDrawing.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMap>
 #include <QPainter>
+
+#include <cmath>
 
 namespace zeltran {
 namespace {
@@ -183,6 +187,85 @@ TEST_F(ResultsDrawingTest, DirectionAndRingLabels) {
     DrawLabelledWheel(p2, s, g, QColor(Black), QColor(White),
                       [&](QPainter&, const QString& t, QPoint) { texts << t; });
     EXPECT_EQ(texts.last(), "180\u00b0");
+}
+
+// A direction label lies wholly on the disc: one that would reach past the
+// rim (180 degrees, written across the rim) comes inward, one that fits
+// stays where it was.
+TEST_F(ResultsDrawingTest, DirectionLabelsStayInsideTheDisc) {
+    const struct {
+        int spokes;
+        QSize box;
+    } cases[] = {{8, QSize(64, 22)}, {16, QSize(64, 22)}, {8, QSize(4, 4)}, {4, QSize(120, 40)}};
+    for (const auto& c : cases) {
+        s.NumSpokes = uint8_t(c.spokes);
+        ComputeWheelGeometry(s);
+        g.ComputeScales(s);
+        QMap<QString, QPoint> places;
+        QPainter p(&image);
+        DrawLabelledWheel(
+            p, s, g, QColor(Black), QColor(White),
+            [&](QPainter&, const QString& t, QPoint at) { places[t] = at; },
+            [&](const QString&) { return c.box; });
+        p.end();
+        for (auto it = places.begin(); it != places.end(); ++it) {
+            if (!it.key().endsWith(QStringLiteral("0\u00b0")) || it.key().contains('.'))
+                continue; // ring labels
+            const QPoint at = it.value();
+            for (int sx : {-1, 1})
+                for (int sy : {-1, 1}) {
+                    const double dx = at.x() + sx * c.box.width() / 2.0 - g.CX;
+                    const double dy = at.y() + sy * c.box.height() / 2.0 - g.CY;
+                    EXPECT_LE(std::hypot(dx, dy), g.R)
+                        << qPrintable(it.key()) << " with " << c.spokes << " spokes";
+                }
+        }
+        if (c.box.width() <= 4) {
+            EXPECT_EQ(places.value("180\u00b0"), g.PolarToPixel(180, 8 + 0.66));
+        }
+    }
+}
+
+// The key to the symbols: a white box with black text; the misread symbol
+// is half black in the Subject view and silver in the Specialist view.
+TEST_F(ResultsDrawingTest, LegendShowsTheSymbolsOfEachView) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const QRect without = ResultsLegendBox(QPoint(20, 20), 300, font, false);
+    const QRect with = ResultsLegendBox(QPoint(20, 20), 300, font, true);
+    EXPECT_EQ(with.width(), 300);
+    EXPECT_GT(with.height(), without.height() + 14); // the score's lines below
+    // Narrow room: never narrower than its rows.
+    EXPECT_GT(ResultsLegendBox(QPoint(20, 20), 0, font, false).width(), 100);
+    EXPECT_EQ(LegendRows[0].score, ScoreRight);
+    EXPECT_STREQ(LegendRows[1].text, "Misread: half credit");
+    EXPECT_TRUE(ScoreExplanation().contains(QStringLiteral("half")));
+
+    const auto count = [](const QImage& img, const QRect& r, QRgb colour) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += px(img, x, y) == colour;
+        return n;
+    };
+    for (ResultsView view : {ResultsView::Subject, ResultsView::Specialist}) {
+        image.fill(Black);
+        QPainter p(&image);
+        const QRect box = DrawResultsLegend(p, view, QPoint(20, 20), 300, font, true);
+        p.end();
+        EXPECT_EQ(box, with);
+        EXPECT_EQ(px(image, box.topLeft()), Black); // the outline
+        EXPECT_EQ(px(image, box.right() - 3, box.top() + 3), White);
+        EXPECT_EQ(px(image, box.right() + 2, box.top() + 3), Black); // nothing beyond
+        EXPECT_GT(count(image, box, White), box.width() * box.height() / 2);
+        // The symbols' column, left of the texts, over the three rows.
+        const QRect symbols(box.left() + 1, box.top() + 1, 22, without.height() - 2);
+        EXPECT_GT(count(image, symbols, Black), 60); // "not seen" and the outlines
+        if (view == ResultsView::Specialist)
+            EXPECT_GT(count(image, symbols, Silver), 20);
+        else
+            EXPECT_EQ(count(image, symbols, Silver), 0);
+    }
 }
 
 TEST_F(ResultsDrawingTest, FloodFillStopsAtTheBorder) {

@@ -8,6 +8,7 @@
 #include "SessionFile.h"
 #include "SizeLadder.h"
 #include "TestUtil.h"
+#include "TypedNumber.h"
 #include "WheelGeometry.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ TEST_F(SetupRules, TwentyCentimetresAtNineDegreesGiveSixtyThreePointOne) {
     s.WheelAngl = 9;
     ASSERT_TRUE(AcceptMeasuredDiameter(s, QStringLiteral("20")));
     EXPECT_FLOAT_EQ(s.WheelDiam, 20.0f);
-    EXPECT_NEAR(s.ViewerDist, 63.14, 0.01);
-    EXPECT_EQ(QString::asprintf("%.1f", double(s.ViewerDist)), QStringLiteral("63.1"));
+    EXPECT_FLOAT_EQ(s.ViewerDist, 63.1f); // 63.14, as the settings file keeps it
     EXPECT_TRUE(s.SessionChanged);
     EXPECT_TRUE(CalibrationUsable(s));
 }
@@ -46,7 +46,9 @@ TEST_F(SetupRules, DiametersAroundTheFiveCentimetreLimit) {
     struct Case {
         const char* text;
         bool usable;
-    } cases[] = {{"1.5", false}, {"1.58", false}, {"1.59", true}, {"0", false}, {"-20", false}};
+    } cases[] = {// the diameter is kept with one decimal, as the settings file has it
+                 {"1.5", false}, {"1.55", false}, {"1.56", true},
+                 {"1.59", true}, {"0", false},    {"-20", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(AcceptMeasuredDiameter(s, QString::fromLatin1(c.text)));
@@ -57,13 +59,37 @@ TEST_F(SetupRules, DiametersAroundTheFiveCentimetreLimit) {
 TEST_F(SetupRules, TextThatIsNoUsableNumberChangesNothing) {
     s.WheelDiam = 30;
     s.ViewerDist = 94.7f;
-    for (const char* text : {"", "abc", "2,5", "20 cm", "inf", "nan", "1e39"}) {
+    for (const char* text : {"", "abc", "2,5,1", "2.5,1", ",", "20 cm", "inf", "nan", "1e39"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(AcceptMeasuredDiameter(s, QString::fromLatin1(text)));
         EXPECT_FLOAT_EQ(s.WheelDiam, 30.0f);
         EXPECT_FLOAT_EQ(s.ViewerDist, 94.7f);
         EXPECT_FALSE(s.SessionChanged);
     }
+}
+
+// A German or French keyboard types a decimal comma: every typed number
+// takes it as well as a point.
+TEST_F(SetupRules, TypedNumbersTakeADecimalComma) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {{"30,5", 30.5},   {" 30,5 ", 30.5}, {"30.5", 30.5},  {",5", 0.5},
+                 {"-1,25", -1.25}, {"1,5e1", 15.0},  {"1,000.5", {}}, {"1,2,3", {}},
+                 {"1.2.3", {}},    {"", {}},         {"x", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = ParseTypedReal(QString::fromLatin1(c.text));
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
+    }
+    s.WheelAngl = 9;
+    ASSERT_TRUE(AcceptMeasuredDiameter(s, QStringLiteral("30,5")));
+    EXPECT_FLOAT_EQ(s.WheelDiam, 30.5f);
+    EXPECT_FLOAT_EQ(*ParseSeconds(QStringLiteral("0,1")), 0.1f);
+    EXPECT_FLOAT_EQ(*ParseTestField(QStringLiteral("7,5")), 7.5f);
 }
 
 TEST_F(SetupRules, DiameterShownWithOneDecimalInFourCharacters) {
@@ -125,12 +151,72 @@ TEST_F(SetupRules, NewTestFieldMovesRimAndViewingDistance) {
     EXPECT_FLOAT_EQ(s.MaxEccent, 20.0f);
     EXPECT_FLOAT_EQ(s.WheelAngl, 22.5f);
     EXPECT_FLOAT_EQ(s.WheelMargin, 2.5f);
-    EXPECT_NEAR(s.ViewerDist, 10 / std::tan(22.5 * M_PI / 180), 1e-4);
+    EXPECT_FLOAT_EQ(s.ViewerDist, 24.1f); // 24.142 as the settings file keeps it
 
     s.NumRings = 4;
     ApplyTestField(s, 8);
     EXPECT_FLOAT_EQ(s.WheelAngl, 10.0f);
     EXPECT_FLOAT_EQ(s.WheelMargin, 2.0f);
+}
+
+// The settings file keeps the field, the wheel's angle, the distance and the
+// diameter with one decimal: what is in force after a change is what the
+// next session reads back, and the distance belongs to the angle in force.
+TEST_F(SetupRules, FieldAndCalibrationInForceAreWhatSessionIniReadsBack) {
+    const struct {
+        int rings;
+        const char* field;
+        float maxEccent;
+    } cases[] = {{8, "7.25", 7.3f}, {8, "7.35", 7.3f}, {4, "7.1", 7.1f},
+                 {3, "7.1", 7.1f},  {5, "6.33", 6.3f}, {8, "25", 20.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Session t;
+        t.NumRings = uint8_t(c.rings);
+        t.WheelDiam = 30;
+        const auto field = ParseTestField(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field);
+        ApplyTestField(t, *field);
+        EXPECT_FLOAT_EQ(t.MaxEccent, c.maxEccent);
+        Session back;
+        ASSERT_TRUE(ParseSessionIni(back, FormatSessionIni(t)).ok());
+        EXPECT_EQ(back.MaxEccent, t.MaxEccent);
+        EXPECT_EQ(back.WheelAngl, t.WheelAngl);
+        EXPECT_EQ(back.WheelMargin, t.WheelMargin);
+        EXPECT_EQ(back.ViewerDist, t.ViewerDist);
+        EXPECT_NEAR(t.ViewerDist, ViewingDistance(t.WheelDiam, t.WheelAngl), 0.05);
+    }
+    // A field that the file would write as 0.0 has no scale.
+    EXPECT_FALSE(ParseTestField(QStringLiteral("0.04")));
+
+    for (const char* typed : {"30.55", "20", "1.59", "47.123"}) {
+        SCOPED_TRACE(typed);
+        Session t;
+        t.WheelAngl = 9;
+        ASSERT_TRUE(AcceptMeasuredDiameter(t, QString::fromLatin1(typed)));
+        Session back;
+        ASSERT_TRUE(ParseSessionIni(back, FormatSessionIni(t)).ok());
+        EXPECT_EQ(back.WheelDiam, t.WheelDiam);
+        EXPECT_EQ(back.ViewerDist, t.ViewerDist);
+    }
+}
+
+// A stimulus shorter than one frame of the display may never reach the
+// glass: the examiner would read a field defect into a test that showed
+// nothing.
+TEST_F(SetupRules, DurationsShorterThanOneFrameAreRefused) {
+    const struct {
+        float seconds;
+        double hz;
+        bool refused;
+    } cases[] = {{0, 60, true},        {0.01f, 60, true},  {0.0166f, 60, true},
+                 {0.0167f, 60, false}, {0.25f, 60, false}, {0.01f, 144, false},
+                 {0.005f, 144, true},  {0.02f, 0, false},  {0, 0, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DurationBelowOneFrame(c.seconds, c.hz), c.refused) << c.seconds << " s, " << c.hz;
+    EXPECT_EQ(ShortDurationMessage(60),
+              QStringLiteral("A stimulus must stay on the screen for at least one display "
+                             "frame: 0.0167 sec or more at 60 Hz"));
 }
 
 TEST_F(SetupRules, StimulusTypeSwitchesTheLetterRange) {

@@ -71,7 +71,7 @@ TEST_F(CalibrForm, ShowsTheStoredDiameterAndThePrompt) {
 TEST_F(CalibrForm, TwentyCentimetresGiveSixtyThreePointOne) {
     enter(QStringLiteral("20"));
     EXPECT_FLOAT_EQ(s.WheelDiam, 20.0f);
-    EXPECT_NEAR(s.ViewerDist, 63.14, 0.01);
+    EXPECT_FLOAT_EQ(s.ViewerDist, 63.1f); // 63.14, kept as the settings file keeps it
     EXPECT_TRUE(s.SessionChanged);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Accepted);
@@ -86,6 +86,14 @@ TEST_F(CalibrForm, TooSmallADiameterKeepsTheWindowOpen) {
     EXPECT_FLOAT_EQ(s.WheelDiam, 1.5f); // stored: the examiner must enter a usable one
     MessageBox::clearHistory();
     enter(QStringLiteral("30"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(MessageBox::texts().isEmpty());
+}
+
+// A German or French keyboard types "30,5": taken like "30.5".
+TEST_F(CalibrForm, ADecimalCommaIsTakenLikeAPoint) {
+    enter(QStringLiteral("30,5"));
+    EXPECT_FLOAT_EQ(s.WheelDiam, 30.5f);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(MessageBox::texts().isEmpty());
 }

@@ -160,6 +160,10 @@ TEST_F(GrayForm, ChoosingLevelsOnTheSwatches) {
     EXPECT_EQ(s.myForegrInd, 5);
     EXPECT_EQ(w->edFrgrd->text(), QStringLiteral("5"));
     EXPECT_GT(pixelsNearCentre(s.GrayColors[5]), 200);
+    // The contrast of the new pair at once, without Apply.
+    EXPECT_EQ(w->lbContrast->text(),
+              QStringLiteral("(non-calibrated)\nMichelson: 50.00 % (stored)\nWeber: 66.67 %"));
+    EXPECT_FLOAT_EQ(s.Contrast, 0.5f);
 
     w->What->item(1)->click();
     clickSwatch(5); // now the foreground's level
@@ -189,6 +193,8 @@ TEST_F(GrayForm, PolarityButtonsAndReverse) {
     EXPECT_EQ(s.myForegrInd, 4);
     EXPECT_EQ(s.myBackgrInd, 11);
     EXPECT_EQ(w->edBkgrd->text(), QStringLiteral("11"));
+    EXPECT_TRUE(w->lbContrast->text().contains(QStringLiteral("Michelson: 46.67 %"))) // 7 / 15
+        << qPrintable(w->lbContrast->text());
 }
 
 TEST_F(GrayForm, LevelBoxesTakeOnlyTheSixteenLevels) {

@@ -106,6 +106,12 @@ TEST_F(GridBuild, TwelveNodesNumberedTwiceAreSavedAndReadBack) {
     EXPECT_EQ(w->edSampl->text(), QStringLiteral("2"));
 
     w->btSaving->click();
+    // Where the file is and how to put it in force.
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    EXPECT_TRUE(MessageBox::lastText().startsWith(
+        "The grid is saved as " + QDir::toNativeSeparators(dir.filePath("NewGrid.grd")) + "."))
+        << qPrintable(MessageBox::lastText());
+    EXPECT_TRUE(MessageBox::lastText().contains("copy it over 32@8x4.grd"));
     GridData back;
     ASSERT_TRUE(
         ParseGridFile(test::readFile(dir.filePath("NewGrid.grd")), "NewGrid.grd", back).ok());
@@ -157,17 +163,38 @@ TEST_F(GridBuild, NodesUnderAPointerCannotBeChosen) {
 
 TEST_F(GridBuild, SavingNeedsANumberAndReportsAFailedWrite) {
     open();
+    const auto nodes = usableNodes(12);
+    ASSERT_EQ(nodes.size(), 12u);
     w->btSelecting->click();
-    click(usableNodes(1)[0]);
+    for (const TGridPoint& n : nodes)
+        click(n);
     w->btNumbering->click();
     w->btSaving->click(); // nothing numbered yet
     EXPECT_FALSE(QFile::exists(dir.filePath("NewGrid.grd")));
     EXPECT_TRUE(MessageBox::texts().isEmpty());
 
-    click(usableNodes(1)[0]);
+    click(nodes[0]);
     ASSERT_TRUE(QDir(dir.path()).mkdir("NewGrid.grd")); // a folder in the file's place
     w->btSaving->click();
     EXPECT_EQ(MessageBox::texts(), QStringList{"Cannot write grid file"});
+    EXPECT_TRUE(w->isVisible());
+}
+
+// The grid reader takes twelve points a sequence or more: a smaller grid
+// is refused, with a word, and nothing is written.
+TEST_F(GridBuild, AGridOfFewerThanTwelvePointsIsNotSaved) {
+    open();
+    const auto nodes = usableNodes(3);
+    w->btSelecting->click();
+    for (const TGridPoint& n : nodes)
+        click(n);
+    w->btNumbering->click();
+    click(nodes[0]);
+    w->btSaving->click();
+    EXPECT_FALSE(QFile::exists(dir.filePath("NewGrid.grd")));
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    EXPECT_TRUE(MessageBox::lastText().startsWith(
+        "A grid needs at least 12 points in a sequence; this one has 3."));
     EXPECT_TRUE(w->isVisible());
 }
 

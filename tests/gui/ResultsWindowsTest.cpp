@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,6 @@ constexpr QRgb Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000;
 QRgb px(const QImage& img, QPoint p) {
     return img.pixel(p) & 0xFFFFFF;
 }
-
 
 QString runTool(const QString& tool, const QStringList& args) {
     QProcess p;
@@ -199,6 +199,52 @@ TEST_F(ResultsWindowsTest, SubjectViewSymbolsOnTheMap) {
     EXPECT_EQ(px(specialist, at), 0xC0C0C0u); // score 1 fills silver
 }
 
+// Beside the buttons, clear of the wheel: the key to the symbols of the view
+// shown, and for the Global phase the line that explains the score.
+TEST_F(ResultsWindowsTest, TheLegendExplainsTheSymbolsAndTheScore) {
+    addTrial(PhaseGlobal, 3, 2, ScoreRight);
+    map->rbSubj->setChecked(true);
+    showMap(PhaseGlobal);
+    const WheelGeometry& g = map->wheelGeometry();
+    const int left = map->GroupBox1->geometry().right() + 12;
+    const QImage subject = map->canvas();
+    // The legend's white box starts beside the buttons, on the wheel's
+    // centre line, and ends before the rim.
+    EXPECT_EQ(px(subject, QPoint(left - 4, g.CY)), Black);
+    EXPECT_EQ(px(subject, QPoint(left, g.CY)), Black); // its outline
+    EXPECT_EQ(px(subject, QPoint(left + 2, g.CY)), White);
+    int topGlobal = g.CY;
+    while (px(subject, QPoint(left + 2, topGlobal - 1)) == White)
+        --topGlobal;
+    int right = left + 2; // along the box's first row, above its contents
+    while (px(subject, QPoint(right + 1, topGlobal + 1)) == White)
+        ++right;
+    EXPECT_GT(right, left + 150);
+    const double dy = g.CY - topGlobal;
+    EXPECT_LT(right, g.CX - std::sqrt(double(g.R) * g.R - dy * dy) - 10);
+    // Its symbol column: the Subject view's squares, then the ellipses.
+    const auto silverIn = [&](const QImage& img) {
+        int n = 0;
+        for (int y = g.CY - 150; y < g.CY + 150; ++y)
+            for (int x = left; x < left + 24; ++x)
+                n += px(img, QPoint(x, y)) == 0xC0C0C0u;
+        return n;
+    };
+    map->rbDctr->click();
+    map->Repaint();
+    // The misread ellipse is silver; the square is black and white.
+    EXPECT_GT(silverIn(map->canvas()), silverIn(subject) + 20);
+
+    // Without the score line for other phases: a shorter box.
+    map->hide();
+    addTrial(PhaseLocal, 3, 2, ScoreRight);
+    showMap(PhaseLocal, {3, 3});
+    int topLocal = g.CY;
+    while (px(map->canvas(), QPoint(left + 2, topLocal - 1)) == White)
+        --topLocal;
+    EXPECT_GT(topLocal, topGlobal + 20);
+}
+
 TEST_F(ResultsWindowsTest, GlobalScoreAndInformationPanel) {
     TMainForm main(s, forms);
     forms.MainForm = &main;
@@ -289,8 +335,12 @@ TEST_F(ResultsWindowsTest, PrintingTheMapToPdf) {
     const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains("Zeltran Test")) << text.toStdString();
     EXPECT_TRUE(text.contains("Name:")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Specialist"));   // the buttons are not printed
-    EXPECT_FALSE(text.contains("Click at any")); // nor the pick prompt
+    // The key to the symbols and to the score is printed too.
+    for (const char* key : {"Recognised", "Misread: half credit", "Not seen (no answer)"})
+        EXPECT_TRUE(text.contains(key)) << key << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("weighted")) << text.toStdString(); // the score line
+    EXPECT_FALSE(text.contains("Specialist"));                    // the buttons are not printed
+    EXPECT_FALSE(text.contains("Click at any"));                  // nor the pick prompt
 
     // On white: a white page with the wheel's rings and a black symbol.
     const QImage page = pdfPage(pdf, dir.path());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -35,7 +36,8 @@ protected:
 
 TEST_F(SizeAdInp, ListsTheLadderWithNothingChosen) {
     run([](TSizeAdInpForm* d) {
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("SIze adjustment"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Size adjustment"));
+        EXPECT_EQ(d->ListLabel->text(), QStringLiteral("Preferred Sizes List:"));
         ASSERT_EQ(d->List->count(), 12);
         EXPECT_EQ(d->List->item(0)->text(), QStringLiteral("1.00"));
         EXPECT_EQ(d->List->item(11)->text(), QStringLiteral("12.50"));

@@ -45,7 +45,6 @@ using namespace zeltran;
 
 namespace {
 
-
 QString cell(QTableWidget* grid, int row) {
     const QTableWidgetItem* item = grid->item(row, 1);
     return item ? item->text() : QString();
@@ -158,7 +157,8 @@ TEST_F(StoredTestsWindows, ASingleMatchIsShownAtOnceAndLoadedEverywhere) {
         EXPECT_EQ(cell(panel, 5), QStringLiteral("Yes"));
         EXPECT_TRUE(cell(panel, 6).startsWith(QDate::currentDate().toString("dd/MM/yyyy") + ' '));
         TVeriParam* params = f->VeriParam;
-        EXPECT_EQ(params->paramText(2), QStringLiteral("Dark on Light (G15/G0)"));
+        // As the live cell has it: the foreground's level first.
+        EXPECT_EQ(params->paramText(2), QStringLiteral("Dark on Light (G0/G15)"));
         EXPECT_EQ(params->paramText(5), QStringLiteral("6"));
         EXPECT_EQ(params->paramText(6), QStringLiteral("No"));
         EXPECT_EQ(params->paramText(7), QStringLiteral("No"));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -78,6 +80,11 @@ protected:
         driver.onNext<QInputDialog>([text, accept](QInputDialog* q) {
             EXPECT_EQ(q->windowTitle(), QStringLiteral("Modifying test field"));
             EXPECT_EQ(q->labelText(), QStringLiteral("Enter new test field size (deg)"));
+            // Room for the whole title in a window manager's bold face, beside
+            // its buttons.
+            QFont bold = q->font();
+            bold.setBold(true);
+            EXPECT_GE(q->width(), QFontMetrics(bold).horizontalAdvance(q->windowTitle()) + 150);
             q->setTextValue(text);
             accept ? q->accept() : q->reject();
         });
@@ -141,6 +148,41 @@ TEST_F(VeriParam, DurationAndDelayAreTakenAsTypedAndCappedAtFive) {
     EXPECT_FLOAT_EQ(s.DelayScale, 5.0f);
 }
 
+// A duration shorter than one frame of the display would show nothing: it
+// is refused, with a word, once the editor closes; what is typed on the way
+// to a longer one ("0.0" of "0.05") is not.
+TEST_F(VeriParam, DurationsShorterThanOneFrameAreRefused) {
+    const double hz = v->screen()->refreshRate();
+    ASSERT_GT(hz, 0);
+    QLineEdit* editor = editRow(RowDuration);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("0.05"));
+    EXPECT_FLOAT_EQ(s.StimDuration, 0.05f);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(MessageBox::texts().isEmpty());
+
+    for (const char* typed : {"0", "0.001"}) {
+        SCOPED_TRACE(typed);
+        MessageBox::clearHistory();
+        clickRow(RowDelay); // away and back: the duration's editor opens at once
+        editor = editRow(RowDuration);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FLOAT_EQ(s.StimDuration, 0.05f);
+        EXPECT_EQ(cell(RowDuration), QStringLiteral("0.0500"));
+        EXPECT_EQ(MessageBox::texts(), QStringList{ShortDurationMessage(hz)});
+    }
+    // A decimal comma is taken like a point.
+    clickRow(RowDelay);
+    editor = editRow(RowDuration);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("0,3"));
+    EXPECT_FLOAT_EQ(s.StimDuration, 0.3f);
+}
+
 TEST_F(VeriParam, TextThatIsNoNumberGivesTheValueBack) {
     QLineEdit* editor = editRow(RowDuration);
     ASSERT_TRUE(editor);
@@ -164,7 +206,7 @@ TEST_F(VeriParam, TestFieldOfTwentyFiveIsCappedAndMovesTheSubject) {
     EXPECT_FLOAT_EQ(s.MaxEccent, 20.0f);
     EXPECT_FLOAT_EQ(s.WheelAngl, 22.5f);
     EXPECT_FLOAT_EQ(s.WheelMargin, 2.5f);
-    EXPECT_NEAR(s.ViewerDist, 10 / std::tan(22.5 * M_PI / 180), 1e-3);
+    EXPECT_FLOAT_EQ(s.ViewerDist, 24.1f); // 24.14, kept as the settings file keeps it
     EXPECT_EQ(MessageBox::texts(), QStringList{"Re-adjust viewing distance!"});
     EXPECT_FALSE(v->isVisible());
     EXPECT_EQ(v->result(), QDialog::Rejected);
