@@ -147,33 +147,45 @@ void DrawFixation(QPainter& p, const WheelGeometry& g, bool on, const FieldColor
     }
 }
 
+namespace {
+// The edges of the E's five bars and gaps: k fifths of the letter size,
+// each rounded on its own, so that the E is exactly as high and as wide as
+// the letter size (a fifth rounded first and taken five times would be up
+// to two pixels off) and every bar and gap is a fifth within a pixel.
+int fifthEdge(double size, int k) {
+    return RoundEven(k * size / 5);
+}
+} // namespace
+
 QRect TumblingERect(QPoint centre, double size) {
-    const int u = RoundEven(size / 5);
     const int a = RoundEven(size / 2);
-    return QRect(centre.x() - a, centre.y() - a, 5 * u, 5 * u);
+    const int n = fifthEdge(size, 5);
+    return QRect(centre.x() - a, centre.y() - a, n, n);
 }
 
 void DrawTumblingE(QPainter& p, const QString& text, QPoint centre, const QColor& colour,
                    const QColor& back, double size) {
-    const int u = RoundEven(size / 5);
     const int a = RoundEven(size / 2);
     const int x0 = centre.x() - a;
     const int y0 = centre.y() - a;
-    p.fillRect(BoxRect(x0, y0, x0 + 5 * u, y0 + 5 * u), colour);
+    int e[6];
+    for (int k = 0; k <= 5; ++k)
+        e[k] = fifthEdge(size, k);
+    p.fillRect(BoxRect(x0, y0, x0 + e[5], y0 + e[5]), colour);
     const QChar o = text.isEmpty() ? QChar() : text.at(0);
     QRect gap1, gap2;
     if (o == u'D') {
-        gap1 = BoxRect(x0 + u, y0 + u, x0 + 2 * u, y0 + 5 * u);
-        gap2 = BoxRect(x0 + 3 * u, y0 + u, x0 + 4 * u, y0 + 5 * u);
+        gap1 = BoxRect(x0 + e[1], y0 + e[1], x0 + e[2], y0 + e[5]);
+        gap2 = BoxRect(x0 + e[3], y0 + e[1], x0 + e[4], y0 + e[5]);
     } else if (o == u'L') {
-        gap1 = BoxRect(x0, y0 + u, x0 + 4 * u, y0 + 2 * u);
-        gap2 = BoxRect(x0, y0 + 3 * u, x0 + 4 * u, y0 + 4 * u);
+        gap1 = BoxRect(x0, y0 + e[1], x0 + e[4], y0 + e[2]);
+        gap2 = BoxRect(x0, y0 + e[3], x0 + e[4], y0 + e[4]);
     } else if (o == u'R') {
-        gap1 = BoxRect(x0 + u, y0 + u, x0 + 5 * u, y0 + 2 * u);
-        gap2 = BoxRect(x0 + u, y0 + 3 * u, x0 + 5 * u, y0 + 4 * u);
+        gap1 = BoxRect(x0 + e[1], y0 + e[1], x0 + e[5], y0 + e[2]);
+        gap2 = BoxRect(x0 + e[1], y0 + e[3], x0 + e[5], y0 + e[4]);
     } else if (o == u'U') {
-        gap1 = BoxRect(x0 + u, y0, x0 + 2 * u, y0 + 4 * u);
-        gap2 = BoxRect(x0 + 3 * u, y0, x0 + 4 * u, y0 + 4 * u);
+        gap1 = BoxRect(x0 + e[1], y0, x0 + e[2], y0 + e[4]);
+        gap2 = BoxRect(x0 + e[3], y0, x0 + e[4], y0 + e[4]);
     } else {
         return; // a filled square
     }

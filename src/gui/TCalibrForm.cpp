@@ -27,7 +27,10 @@ TCalibrForm::TCalibrForm(Session& session, Forms& forms, QWidget* owner)
     setObjectName(QStringLiteral("CalibrForm"));
     setWindowTitle(QStringLiteral("Calibration"));
     setWindowFlag(Qt::FramelessWindowHint, true);
-    setWindowState(Qt::WindowMaximized);
+    // The disc the examiner measures is the one the subject will see: the
+    // window covers the test screen's whole screen as the test screen does,
+    // not the work area that a maximized window gets beside a panel.
+    setWindowState(Qt::WindowFullScreen);
     setModal(true);
 
     QFont bold = font();

@@ -191,6 +191,9 @@ void TChoosFrm::PrepareResults(int phase, TGridPoint centre) {
 // ------------------------------------------------------------------ events
 
 void TChoosFrm::FormShow() {
+    // The grid or the test field may have changed since the last showing at
+    // this size: the rings and nodes follow the ones in force.
+    FormResize();
     lbScore->clear();
     TestInfo->show();
     TestInfo1->show();

@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "SloanFace.h"
+#include "TChoosFrm.h"
 #include "TGrayForm.h"
 #include "TMainForm.h"
 #include "TSizeAdInpForm.h"
@@ -378,16 +379,19 @@ void TVeriParam::SwitchTheGrid() {
 }
 
 void TVeriParam::RelayoutWheels() {
-    TWheel* wheel = m_forms.Wheel;
-    if (!wheel)
-        return;
-    // The test screen opens over the whole screen: lay it out for that size
-    // even while it is hidden.
-    if (!wheel->isVisible())
-        if (const QScreen* screen = wheel->screen())
-            wheel->resize(screen->geometry().size());
-    wheel->ComputeGeometry();
-    wheel->Invalidate();
+    if (TWheel* wheel = m_forms.Wheel) {
+        // The test screen opens over the whole screen: lay it out for that
+        // size even while it is hidden.
+        if (!wheel->isVisible())
+            if (const QScreen* screen = wheel->screen())
+                wheel->resize(screen->geometry().size());
+        wheel->ComputeGeometry();
+        wheel->Invalidate();
+    }
+    // The results map draws the same rings and nodes: it follows at once,
+    // not only when its size next changes.
+    if (TChoosFrm* map = m_forms.ChoosFrm)
+        map->FormResize();
 }
 
 void TVeriParam::SaveOrDiscard() {

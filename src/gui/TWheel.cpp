@@ -160,11 +160,21 @@ QCursor TWheel::DotCursor(int dots) const {
     // A 32 × 32 cursor whose only visible pixels sit at the hot spot: one, or
     // a 2 × 2 block. X has no screen-inverting cursor pixels, so the dot takes
     // the colour that stands out on the field.
+    // Index 1 is a set bit (Qt::color1): in the mask a pixel shown, in the
+    // bitmap a black one; index 0 a clear bit. (A mono image's own colour
+    // table runs the other way round and would turn both bitmaps over.)
+    const QList<QRgb> bitColours{QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()};
     QImage bits(32, 32, QImage::Format_Mono);
     QImage mask(32, 32, QImage::Format_Mono);
+    bits.setColorTable(bitColours);
+    mask.setColorTable(bitColours);
     bits.fill(0);
     mask.fill(0);
-    const bool darkDot = m_backColor.lightness() >= 128;
+    // The field the cursor will be seen on: on the test screen the one of
+    // the polarity in force, which may have changed since the last showing.
+    const QColor field =
+        IsTestScreen() ? QColor::fromRgb(GrayColor(m_session, m_session.myBackgrInd)) : m_backColor;
+    const bool darkDot = field.lightness() >= 128;
     const int n = dots >= 2 ? 2 : 1;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -243,6 +253,9 @@ void TWheel::FormShow() {
                                                                  : SurroundColors[0]);
     for (QLabel* l : {UpLeft, UpRight, DownLeft, DownRight})
         l->show();
+    // The dot cursor in the colour that stands out on this field.
+    if (IsTestScreen() && !Panel1->isVisible())
+        ApplyCursorChoice();
     if (!m_session.ManualMode)
         SetCursorCount(-1);
 }
@@ -264,15 +277,26 @@ void TWheel::placeLabels() {
     DownRight->move(w - DownRight->width() - 8, h - DownRight->height() - 8);
 }
 
+QScreen* TWheel::subjectScreen() const {
+    if (m_forms.Wheel && m_forms.Wheel != this)
+        if (QScreen* sc = m_forms.Wheel->screen())
+            return sc;
+    return screen();
+}
+
 void TWheel::showEvent(QShowEvent* event) {
-    // Without a window manager a full-screen request is not enough.
-    if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) {
-        if (QScreen* sc = screen()) {
-            const QRect g =
-                (windowState() & Qt::WindowFullScreen) ? sc->geometry() : sc->availableGeometry();
-            if (geometry() != g)
-                setGeometry(g);
-        }
+    // Without a window manager a full-screen request is not enough. A
+    // full-screen wheel takes the whole of the subject's screen, panels and
+    // docks included, so that every full-screen wheel lays its disc out
+    // from the same rectangle.
+    if (windowState() & Qt::WindowFullScreen) {
+        if (QScreen* sc = subjectScreen())
+            if (geometry() != sc->geometry())
+                setGeometry(sc->geometry());
+    } else if (windowState() & Qt::WindowMaximized) {
+        if (QScreen* sc = screen())
+            if (geometry() != sc->availableGeometry())
+                setGeometry(sc->availableGeometry());
     }
     QDialog::showEvent(event);
     FormShow();

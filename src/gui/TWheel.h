@@ -35,6 +35,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QSoundEffect;
 
 namespace zeltran {
@@ -71,6 +72,10 @@ public:
     RadioGroup* rgTarget = nullptr;
     QPushButton* btSave = nullptr;
     QSoundEffect* MediaPlayer1 = nullptr; // the warning tone, once opened
+
+    // The screen the subject faces: the test screen's. A full-screen wheel
+    // window covers the whole of it.
+    QScreen* subjectScreen() const;
 
     // True for the test screen itself (the window registered as Forms::Wheel,
     // never a derived wheel window): only it plays the tone and shows

@@ -77,6 +77,13 @@ int WheelScreen::targetItem() const {
 
 void WheelScreen::showRun() {
     TWheel& w = wheel();
+    // While a phase runs the subject sees nothing but the test screen. Shown
+    // modally, it is not blocked by the examiner's windows (the test-mode
+    // window waits modally behind it), so it takes the keyboard focus, and a
+    // window manager keeps a focused full-screen window above its panels
+    // and every other window. (A modality takes effect at the next showing.)
+    if (!w.isVisible())
+        w.setWindowModality(Qt::ApplicationModal);
     w.show();
     w.raise();
     w.activateWindow();
@@ -91,8 +98,10 @@ void WheelScreen::runModal() {
 }
 
 void WheelScreen::closeRun() {
-    if (wheel().isVisible())
-        wheel().hide();
+    TWheel& w = wheel();
+    if (w.isVisible())
+        w.hide();
+    w.setWindowModality(Qt::NonModal);
 }
 
 QPoint WheelScreen::centre() const {

@@ -267,6 +267,57 @@ TEST(TumblingETest, BarsPointTheWayOfItsLetter) {
     EXPECT_EQ(im.pixelColor(P), Black) << "any other letter leaves a filled square";
 }
 
+// An E or a C is as high and as wide as the letter size asked for, at every
+// size a screen gives (the E's fifths rounded one by one), with bars, gaps
+// and strokes a fifth of it within a pixel, inside the area saved for it.
+TEST(OptotypeSizeTest, AnEAndACAreTheLetterSizeHighAtEverySize) {
+    for (int size = 5; size <= 80; ++size) {
+        const QPoint P(100, 100);
+        for (const char* letter : {"R", "L", "U", "D"}) {
+            QImage e = blank(200, 200);
+            {
+                QPainter p(&e);
+                DrawTumblingE(p, QString::fromLatin1(letter), P, Black, White, size);
+            }
+            const QRect box = inkBox(e, Black);
+            EXPECT_EQ(box.height(), size) << "E " << letter << " at " << size;
+            EXPECT_EQ(box.width(), size) << "E " << letter << " at " << size;
+            EXPECT_TRUE(TumblingERect(P, size).contains(box));
+            // Across the bars: bar, gap, bar, gap, bar, each a fifth within a pixel.
+            const bool rows = letter[0] == 'R' || letter[0] == 'L';
+            const int across = letter[0] == 'R' || letter[0] == 'D'
+                                   ? (rows ? box.right() : box.bottom())
+                                   : (rows ? box.left() : box.top());
+            QList<int> runs;
+            QColor prev;
+            for (int k = rows ? box.top() : box.left(); k <= (rows ? box.bottom() : box.right());
+                 ++k) {
+                const QColor c = rows ? e.pixelColor(across, k) : e.pixelColor(k, across);
+                if (runs.isEmpty() || c != prev)
+                    runs << 0;
+                ++runs.last();
+                prev = c;
+            }
+            ASSERT_EQ(runs.size(), 5) << "E " << letter << " at " << size;
+            for (int run : runs)
+                EXPECT_NEAR(run, size / 5.0, 1.0) << "E " << letter << " at " << size;
+        }
+        // A C's ring is the letter size across; its gap may take the one
+        // row or column at the pole it opens on.
+        for (const char* letter : {"U", "L", "D", "R"}) {
+            QImage c = blank(200, 200);
+            {
+                QPainter p(&c);
+                DrawLandoltC(p, QString::fromLatin1(letter), P, Black, White, size);
+            }
+            const QRect box = inkBox(c, Black);
+            const bool upDown = letter[0] == 'U' || letter[0] == 'D';
+            EXPECT_NEAR(box.height(), size, upDown ? 1 : 0) << "C " << letter << " at " << size;
+            EXPECT_NEAR(box.width(), size, upDown ? 0 : 1) << "C " << letter << " at " << size;
+        }
+    }
+}
+
 TEST(SpaceLettersTest, InsertsBlanksBetweenCharacters) {
     EXPECT_EQ(SpaceLetters(QStringLiteral("C"), 3), QStringLiteral("C"));
     EXPECT_EQ(SpaceLetters(QString(), 3), QString());

@@ -287,12 +287,19 @@ TEST_F(WheelTest, TheCursorChoiceSetsTheShapeAndHidesThePanel) {
         EXPECT_FALSE(w->Panel1->isVisible());
         EXPECT_EQ(w->cursor().shape(), c.shape);
         if (c.shape == Qt::BitmapCursor) {
+            // The mask's set bits (Qt::color1) are the pixels shown: the dots
+            // at the hot spot and nothing else.
             const QImage mask = w->cursor().mask().toImage();
-            int visible = 0; // pixels set like the hot spot
+            const QImage bits = w->cursor().bitmap().toImage();
+            const QRgb set = QColor(Qt::color1).rgb();
+            int visible = 0;
             for (int y = 0; y < mask.height(); ++y)
                 for (int x = 0; x < mask.width(); ++x)
-                    visible += mask.pixelIndex(x, y) == mask.pixelIndex(0, 0);
+                    visible += mask.pixel(x, y) == set;
             EXPECT_EQ(visible, c.dots);
+            EXPECT_EQ(mask.pixel(0, 0), set);
+            // On the white field the dots are black (set bits of the bitmap).
+            EXPECT_EQ(bits.pixel(0, 0), set);
             EXPECT_EQ(w->cursor().hotSpot(), QPoint(0, 0));
         }
     }

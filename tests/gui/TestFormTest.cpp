@@ -237,6 +237,45 @@ TEST_F(TestFormTest, ManualTrialsAreClicksOnTheModalTestScreen) {
     EXPECT_FALSE(wheel.isVisible());
 }
 
+// The examiner clicks with a one-dot cursor: after the polarity changes it
+// must stand out on the new field, not on the field of the last showing.
+TEST_F(TestFormTest, TheManualCursorStandsOutOnTheFieldInForce) {
+    struct Case {
+        uint8_t fore, back;
+    } cases[] = {{0, 15}, {15, 0}, {0, 15}};
+    for (const Case& c : cases) {
+        s.myForegrInd = c.fore;
+        s.myBackgrInd = c.back;
+        const QColor field = QColor::fromRgb(GrayColor(s, c.back));
+        QColor dot;
+        QColor shownField;
+        ModalDriver driver;
+        driver.onNext<TWheel>(
+            [&](TWheel* w) {
+                const QCursor cursor = w->cursor();
+                EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+                // A set bit (Qt::color1) of the mask shows the cursor's pixel;
+                // there a set bit of the bitmap is black, a clear one white.
+                const QImage mask = cursor.mask().toImage();
+                const QImage bits = cursor.bitmap().toImage();
+                EXPECT_EQ(mask.pixel(cursor.hotSpot()), QColor(Qt::color1).rgb())
+                    << "the hot spot is not shown";
+                dot = bits.pixel(cursor.hotSpot()) == QColor(Qt::color1).rgb() ? Qt::black
+                                                                               : Qt::white;
+                shownField = w->grab().toImage().pixelColor(w->wheelGeometry().PolarToPixel(45, 4));
+                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            },
+            30000);
+        ModalDriver mapDriver;
+        mapDriver.onNext<TChoosFrm>([](TChoosFrm* m) { m->btClose->click(); }, 30000);
+        form().btManualClick();
+        SCOPED_TRACE(QStringLiteral("field G%1").arg(c.back).toStdString());
+        EXPECT_EQ(shownField, field);
+        EXPECT_GE(std::abs(dot.lightness() - field.lightness()), 128)
+            << "the cursor dot does not stand out on the field";
+    }
+}
+
 TEST_F(TestFormTest, ButtonsFollowTheRecord) {
     form().FormPaint();
     EXPECT_FALSE(form().btLoc->isEnabled());

@@ -7,6 +7,7 @@
 #include "RadioGroup.h"
 #include "Session.h"
 #include "SessionFile.h"
+#include "TChoosFrm.h"
 #include "TGrayForm.h"
 #include "TMainForm.h"
 #include "TSizeAdInpForm.h"
@@ -305,6 +306,67 @@ TEST_F(VeriParam, NewTestFieldLaysTheTestScreenOutAgain) {
     // size adjustment goes back to the smallest the screen shows sharply.
     EXPECT_NEAR(screen->wheelGeometry().PxPerArcmin, screen->wheelGeometry().R / (4.5 * 60), 1e-9);
     EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
+}
+
+// The results map draws the rings and nodes of the grid and field in force,
+// even when it is shown again at the size it had.
+TEST_F(VeriParam, GridSwitchAndNewTestFieldLayTheMapOutAgain) {
+    TChoosFrm* map = windows->forms.ChoosFrm;
+    map->PrepareResults(PhaseGlobal, NoPoint);
+    driver.onNext<TChoosFrm>([](TChoosFrm* m) { m->btClose->click(); });
+    map->exec();
+    ASSERT_EQ(map->wheelGeometry().NumRings, 4);
+    // The layout a map opened now would have.
+    const auto expectFreshLayout = [&](const char* when) {
+        SCOPED_TRACE(when);
+        TChoosFrm fresh(s, windows->forms);
+        fresh.resize(map->size());
+        fresh.FormResize();
+        const WheelGeometry& a = map->wheelGeometry();
+        const WheelGeometry& b = fresh.wheelGeometry();
+        EXPECT_EQ(a.NumRings, s.NumRings);
+        EXPECT_FLOAT_EQ(a.FieldSize, s.MaxEccent);
+        EXPECT_EQ(a.R, b.R);
+        EXPECT_EQ(a.CX, b.CX);
+        EXPECT_DOUBLE_EQ(a.PxPerArcmin, b.PxPerArcmin);
+        EXPECT_EQ(a.MaxLetterPx, b.MaxLetterPx);
+        for (int r = 0; r <= MaxRings; ++r)
+            EXPECT_FLOAT_EQ(a.RingR[r], b.RingR[r]) << "ring " << r;
+        int stale = 0;
+        for (int sp = 1; sp <= MaxSpokes; ++sp)
+            for (int r = 0; r <= MaxRings; ++r)
+                stale += a.Node[sp][r] != b.Node[sp][r];
+        EXPECT_EQ(stale, 0) << "nodes left where the old layout had them";
+    };
+
+    clickRow(RowParafoveal);
+    ASSERT_EQ(s.NumRings, 5);
+    expectFreshLayout("after the grid switch");
+
+    answerTestField(QStringLiteral("6"));
+    clickRow(RowTestField);
+    ASSERT_FLOAT_EQ(s.MaxEccent, 6.0f);
+    expectFreshLayout("after the new test field");
+
+    // Shown again at the same size, it draws the new outermost ring.
+    map->PrepareResults(PhaseGlobal, NoPoint);
+    map->rbDctr->setChecked(true);
+    QImage shown;
+    driver.onNext<TChoosFrm>([&shown](TChoosFrm* m) {
+        shown = m->canvas().copy();
+        m->btClose->click();
+    });
+    map->exec();
+    const WheelGeometry& g = map->wheelGeometry();
+    ASSERT_FALSE(shown.isNull());
+    // The outermost ring, between two spokes: silver on the circle of 6 degrees.
+    const QPoint onRing = g.PolarToPixel(100, 6);
+    bool silver = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            silver |= shown.pixelColor(onRing + QPoint(dx, dy)) == QColor(0xC0, 0xC0, 0xC0);
+    EXPECT_TRUE(silver);
+    map->rbSubj->setChecked(true);
 }
 
 TEST_F(VeriParam, TargetGoesToTheTestScreen) {
