@@ -160,7 +160,8 @@ bool DataBase::openConnection(QString* error) {
     return true;
 }
 
-bool DataBase::createTables(QString* error) {
+bool DataBase::createTables(QString* error, bool* alreadyThere) {
+    *alreadyThere = false;
     bool ok = false;
     {
         WriteTransaction tx(*this);
@@ -173,6 +174,7 @@ bool DataBase::createTables(QString* error) {
         const bool found = ok && probeTable(quoted(schema::Names));
         ok = ok && execSql(QStringLiteral("ROLLBACK TO SAVEPOINT probe"));
         if (found) {
+            *alreadyThere = true;
             *error = QStringLiteral("the data base already holds the tables");
             return false;
         }
@@ -201,7 +203,10 @@ bool DataBase::openTables(QString* error) {
             m_dialect->discardCreated(entry->Path);
         return false;
     }
-    if (!exists && !createTables(error)) {
+    // Another process may have given the new file its tables meanwhile: it
+    // is then opened as it is, and never removed.
+    bool alreadyThere = false;
+    if (!exists && !createTables(error, &alreadyThere) && !alreadyThere) {
         closeConnection();
         if (made)
             m_dialect->discardCreated(entry->Path);
@@ -252,10 +257,11 @@ Status DataBase::CreateDataBase() {
     if (ok && !exists)
         ok = m_dialect->makeLocation(entry->Path, &made, &error);
     ok = ok && openConnection(&error);
-    ok = ok && createTables(&error);
+    bool alreadyThere = false;
+    ok = ok && createTables(&error, &alreadyThere);
     closeConnection();
     if (!ok) {
-        if (made)
+        if (made && !alreadyThere)
             m_dialect->discardCreated(entry->Path);
         m_lastError = error;
         return Status::failure(

@@ -258,7 +258,7 @@ private:
     std::optional<AliasEntry> resolve(QString* error);
     bool prepareConnection(const AliasEntry& entry, bool* exists, QString* error);
     bool openConnection(QString* error);
-    bool createTables(QString* error);
+    bool createTables(QString* error, bool* alreadyThere);
     // A failure message, with the alias and the server's reason on a server.
     QString failureText(const char* text) const;
     void closeConnection();

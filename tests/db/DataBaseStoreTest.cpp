@@ -194,6 +194,21 @@ TEST_F(StoreTest, ANumberAnotherProgramTookIsNotGivenAgain) {
     ASSERT_TRUE(db->StoreTest().ok());
     EXPECT_EQ(testsWith(5), 1);
     EXPECT_EQ(s.newTest, 6);
+
+    // A number freed below a stored one is never given: the other program
+    // stored 6 and 7 and deleted 6; this one still counts from 6.
+    for (int t = 0; t < 2; ++t) {
+        other.newTest = 6 + t;
+        addTrials(other, 1, 2);
+        ASSERT_TRUE(db2.StoreTest().ok());
+    }
+    ASSERT_TRUE(db2.DeleteTest(6).ok());
+    ASSERT_EQ(s.newTest, 6);
+    addTrials(s, 1, 2);
+    ASSERT_TRUE(db->StoreTest().ok());
+    EXPECT_EQ(testsWith(6), 0);
+    EXPECT_EQ(testsWith(8), 1);
+    EXPECT_EQ(s.newTest, 9);
 }
 
 TEST_F(StoreTest, AnImportedTestIsStoredFromItsHeader) {
