@@ -3,6 +3,7 @@
 #include "AsciiExport.h"
 #include "AsciiImport.h"
 #include "DataBase.h"
+#include "DataBaseCopy.h"
 #include "MessageBox.h"
 #include "ResultsTable.h"
 #include "Scoring.h"
@@ -26,9 +27,10 @@ namespace zeltran {
 
 namespace {
 
-const QStringList Commands = {QStringLiteral("list"), QStringLiteral("export"),
-                              QStringLiteral("import"), QStringLiteral("table"),
-                              QStringLiteral("consistency")};
+const QStringList Commands = {QStringLiteral("list"),        QStringLiteral("export"),
+                              QStringLiteral("import"),      QStringLiteral("table"),
+                              QStringLiteral("consistency"), QStringLiteral("create-db"),
+                              QStringLiteral("copy-db")};
 
 const char* const NoRecordText = "No record with such last name, patient ID and test #.\n\r"
                                  "Check or clear some of these values and repeat the query";
@@ -418,6 +420,76 @@ int runConsistency(const QStringList& args) {
     return report.consistent() ? 0 : 1;
 }
 
+// ---- create-db ---------------------------------------------------------------------
+
+QString workDirOf(const Options& o) {
+    return QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath()).absolutePath();
+}
+
+int runCreateDb(const QStringList& args) {
+    Options o;
+    if (auto e = parseOptions(args, {"--workdir", "--alias"}, {}, 0, o))
+        return usageError(*e);
+    if (o.value("--alias").trimmed().isEmpty())
+        return usageError(QStringLiteral("create-db needs --alias NAME"));
+    Session s;
+    s.WorkDir = workDirOf(o);
+    s.DBAlias = o.value("--alias").trimmed();
+    DataBase db(s);
+    if (Status st = db.CreateDataBase(); !st) {
+        printError(st.message());
+        return 1;
+    }
+    std::fprintf(stderr, "Data base %s created\n", qPrintable(s.DBAlias));
+    return 0;
+}
+
+// ---- copy-db -----------------------------------------------------------------------
+
+int runCopyDb(const QStringList& args) {
+    Options o;
+    if (auto e = parseOptions(args, {"--workdir", "--from", "--to"}, {}, 0, o))
+        return usageError(*e);
+    const QString fromAlias = o.value("--from").trimmed();
+    const QString toAlias = o.value("--to").trimmed();
+    if (fromAlias.isEmpty() || toAlias.isEmpty())
+        return usageError(QStringLiteral("copy-db needs --from ALIAS and --to ALIAS"));
+    if (fromAlias.compare(toAlias, Qt::CaseInsensitive) == 0)
+        return usageError(QStringLiteral("copy-db copies into another data base"));
+    MessageBox::setObserver([](const MessageBox::Shown& m) {
+        if (m.kind == MessageBox::Kind::Error || m.kind == MessageBox::Kind::Warning)
+            printError(m.text);
+    });
+    Session from, to;
+    from.WorkDir = to.WorkDir = workDirOf(o);
+    from.DBAlias = fromAlias;
+    to.DBAlias = toAlias;
+    DataBase source(from), target(to);
+    if (!source.OpenDataBase()) {
+        printError(QStringLiteral("%1: %2").arg(fromAlias, source.lastError()));
+        return 1;
+    }
+    if (!target.OpenDataBase()) {
+        printError(QStringLiteral("%1: %2").arg(toAlias, target.lastError()));
+        return 1;
+    }
+    bool progressShown = false;
+    const Status st = CopyDataBase(source, target, [&](const QString& line) {
+        std::fprintf(stderr, "\rcopy-db: %s   ", qPrintable(line));
+        std::fflush(stderr);
+        progressShown = true;
+    });
+    if (progressShown)
+        std::fputc('\n', stderr);
+    if (!st) {
+        printError(st.message());
+        return 1;
+    }
+    std::fprintf(stderr, "Data base %s copied to %s; counts and consistency checked\n",
+                 qPrintable(fromAlias), qPrintable(toAlias));
+    return 0;
+}
+
 } // namespace
 
 bool IsStoreCommand(const QString& name) {
@@ -435,6 +507,8 @@ int RunStoreCommand(const QStringList& args) {
         {QStringLiteral("import"), runImport},
         {QStringLiteral("table"), runTable},
         {QStringLiteral("consistency"), runConsistency},
+        {QStringLiteral("create-db"), runCreateDb},
+        {QStringLiteral("copy-db"), runCopyDb},
     };
     const auto it = run.find(args.value(0));
     return it != run.end() ? (*it)(args) : usageError(QStringLiteral("unknown command"));
@@ -472,7 +546,16 @@ QString StoreCommandsUsage() {
         "      the two lines of the score follow.\n"
         "  zeltran-cli consistency\n"
         "      Tests whose subject is missing, then trials whose test is missing.\n"
-        "      Exit 0 when the data base is consistent, 1 when it is not.\n");
+        "      Exit 0 when the data base is consistent, 1 when it is not.\n"
+        "  zeltran-cli create-db --alias NAME\n"
+        "      Creates the tables of a new data base under the alias: a new SQLite\n"
+        "      file, or the tables in an empty server data base\n"
+        "      (postgresql://... in Aliases.ini). Refused when they exist.\n"
+        "  zeltran-cli copy-db --from ALIAS --to ALIAS\n"
+        "      Copies every subject, personal row, test and trial with the same\n"
+        "      numbers into an empty data base (create it first), in one\n"
+        "      transaction; the copy is kept only when its counts per table and\n"
+        "      its consistency report equal the source's.\n");
 }
 
 } // namespace zeltran

@@ -1,5 +1,6 @@
 #include "Aliases.h"
 
+#include "SqlDialect.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -28,6 +29,9 @@ std::optional<AliasEntry> ResolveAlias(const QString& workDir, const QString& al
         const QString location = line.mid(eq + 1).trimmed();
         if (location.isEmpty())
             return std::nullopt;
+        // A server location is not a path: it stays as written.
+        if (SqlDialect::isServerLocation(location))
+            return AliasEntry{name, location, location};
         return AliasEntry{name, location, QDir::cleanPath(dir.absoluteFilePath(location))};
     }
     return std::nullopt;

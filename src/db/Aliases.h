@@ -1,8 +1,9 @@
 #pragma once
 // The alias registry: Aliases.ini in the working folder, one NAME=LOCATION a
 // line. A location is an SQLite file, relative to the working folder or
-// absolute. Blank lines and lines starting with ';' or '#' are skipped;
-// names are matched without regard to case, as the examiner types them.
+// absolute, or a server data base "postgresql://..." (SqlDialect). Blank lines and lines starting
+// with ';' or '#' are skipped; names are matched without regard to case, as the examiner types
+// them.
 
 #include <QString>
 
@@ -15,7 +16,8 @@ inline constexpr const char* AliasesFileName = "Aliases.ini";
 struct AliasEntry {
     QString Name;     // as listed
     QString Location; // as listed
-    QString Path;     // the location made absolute against the working folder
+    QString Path;     // a file location made absolute against the working folder;
+                      // a server location as listed
 };
 
 // The entry of alias in workDir/Aliases.ini; nullopt when the file is missing

@@ -104,70 +104,122 @@ bool DataBase::OpenDataBase() {
         emit aboutToClose();
         closeConnection();
     }
+    const QString alias = s.DBAlias;
     QString error;
     if (!openTables(&error)) {
         m_lastError = error;
+        const bool server = m_dialect && m_dialect->isServer();
         closeConnection();
         s.DBAlias.clear();
         s.PersonalAvailable = false;
-        MessageBox::show(QString::fromLatin1(UnableToOpenText), MessageBox::Kind::Error);
+        QString text = QString::fromLatin1(UnableToOpenText);
+        // A server gives a reason the examiner can act on (or pass on).
+        if (server)
+            text += QStringLiteral("\n\r%1: %2").arg(alias, error.trimmed());
+        MessageBox::show(text, MessageBox::Kind::Error);
         return false;
     }
     emit opened();
     return true;
 }
 
-bool DataBase::openTables(QString* error) {
-    Session& s = m_session;
-    const auto entry = ResolveAlias(s.WorkDir, s.DBAlias);
+std::optional<AliasEntry> DataBase::resolve(QString* error) {
+    const Session& s = m_session;
+    auto entry = ResolveAlias(s.WorkDir, s.DBAlias);
     if (!entry) {
         *error = QStringLiteral("alias \"%1\" is not listed in %2")
                      .arg(s.DBAlias, QString::fromLatin1(AliasesFileName));
-        return false;
+        return std::nullopt;
     }
     m_dialect = SqlDialect::forLocation(entry->Location);
-    bool created = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
-        if (!db.isValid()) {
-            *error = QStringLiteral("no SQL driver %1").arg(m_dialect->driverName());
-            return false;
-        }
-        if (!m_dialect->prepareLocation(db, entry->Path, &created, error))
-            return false;
-        if (!db.open()) {
-            *error = db.lastError().text();
-            if (created)
-                m_dialect->discardCreated(entry->Path);
-            return false;
-        }
+    return entry;
+}
+
+bool DataBase::prepareConnection(const AliasEntry& entry, bool* exists, QString* error) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    if (!db.isValid()) {
+        *error = QStringLiteral("no SQL driver %1").arg(m_dialect->driverName());
+        return false;
+    }
+    if (!m_dialect->prepareLocation(db, entry.Path, exists, error))
+        return false;
+    return true;
+}
+
+bool DataBase::openConnection(QString* error) {
+    QSqlDatabase db = connection();
+    if (!db.open()) {
+        *error = db.lastError().text().trimmed();
+        return false;
     }
     m_open = true;
     for (const QString& sql : m_dialect->sessionStatements()) {
-        QSqlQuery q(connection());
+        QSqlQuery q(db);
         q.exec(sql);
     }
-    if (created) {
-        bool ok = false;
-        {
-            WriteTransaction tx(*this);
-            ok = tx.ok();
-            for (const QString& sql : schema::CreateStatements(*m_dialect))
-                ok = ok && execSql(sql);
-            ok = ok && tx.commit();
-        }
-        if (!ok) {
-            *error = m_lastError;
-            closeConnection();
-            m_dialect = SqlDialect::forLocation(entry->Location);
-            m_dialect->discardCreated(entry->Path);
+    return true;
+}
+
+bool DataBase::createTables(QString* error, bool* alreadyThere) {
+    *alreadyThere = false;
+    bool ok = false;
+    {
+        WriteTransaction tx(*this);
+        ok = tx.ok();
+        // Under the writers' lock: a data base that got its tables from
+        // another workstation meanwhile is left as it is.
+        // The probe fails where there is no table: a savepoint keeps the
+        // transaction usable on a server.
+        ok = ok && execSql(QStringLiteral("SAVEPOINT probe"));
+        const bool found = ok && probeTable(quoted(schema::Names));
+        ok = ok && execSql(QStringLiteral("ROLLBACK TO SAVEPOINT probe"));
+        if (found) {
+            *alreadyThere = true;
+            *error = QStringLiteral("the data base already holds the tables");
             return false;
         }
+        for (const QString& sql : schema::CreateStatements(*m_dialect))
+            ok = ok && execSql(sql);
+        ok = ok && tx.commit();
+    }
+    if (!ok)
+        *error = m_lastError;
+    return ok;
+}
+
+bool DataBase::openTables(QString* error) {
+    Session& s = m_session;
+    const auto entry = resolve(error);
+    if (!entry)
+        return false;
+    bool exists = false;
+    if (!prepareConnection(*entry, &exists, error))
+        return false;
+    bool made = false;
+    if (!exists && !m_dialect->makeLocation(entry->Path, &made, error))
+        return false;
+    if (!openConnection(error)) {
+        if (made)
+            m_dialect->discardCreated(entry->Path);
+        return false;
+    }
+    // Another process may have given the new file its tables meanwhile: it
+    // is then opened as it is, and never removed.
+    bool alreadyThere = false;
+    if (!exists && !createTables(error, &alreadyThere) && !alreadyThere) {
+        closeConnection();
+        if (made)
+            m_dialect->discardCreated(entry->Path);
+        return false;
     }
     for (const schema::Table* t : {&schema::Names, &schema::Tests, &schema::Trials}) {
         if (!probeTable(quoted(*t))) {
             *error =
                 QStringLiteral("no table %1: %2").arg(QString::fromLatin1(t->Name), m_lastError);
+            if (m_dialect->isServer())
+                *error = QStringLiteral("the data base has no tables yet (zeltran-cli create-db "
+                                        "--alias %1 creates them): %2")
+                             .arg(s.DBAlias, m_lastError);
             return false;
         }
     }
@@ -190,6 +242,65 @@ bool DataBase::openTables(QString* error) {
         return false;
     }
     return true;
+}
+
+Status DataBase::CreateDataBase() {
+    if (m_open) {
+        emit aboutToClose();
+        closeConnection();
+    }
+    QString error;
+    const auto entry = resolve(&error);
+    bool exists = false;
+    bool made = false;
+    bool ok = entry && prepareConnection(*entry, &exists, &error);
+    if (ok && !exists)
+        ok = m_dialect->makeLocation(entry->Path, &made, &error);
+    ok = ok && openConnection(&error);
+    bool alreadyThere = false;
+    ok = ok && createTables(&error, &alreadyThere);
+    closeConnection();
+    if (!ok) {
+        if (made && !alreadyThere)
+            m_dialect->discardCreated(entry->Path);
+        m_lastError = error;
+        return Status::failure(
+            QStringLiteral("Unable to create the Data Base %1: %2").arg(m_session.DBAlias, error));
+    }
+    return {};
+}
+
+bool DataBase::ensureConnected() {
+    if (!m_open)
+        return false;
+    if (!m_dialect || !m_dialect->isServer())
+        return true;
+    {
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("SELECT 1")))
+            return true;
+    }
+    // The server restarted or the network dropped: a new connection, once.
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        m_lastError = db.lastError().text().trimmed();
+        return false;
+    }
+    for (const QString& sql : m_dialect->sessionStatements()) {
+        QSqlQuery q(db);
+        q.exec(sql);
+    }
+    if (m_namesTable)
+        emit namesChanged();
+    return true;
+}
+
+QString DataBase::failureText(const char* text) const {
+    QString t = QString::fromLatin1(text);
+    if (m_dialect && m_dialect->isServer() && !m_lastError.isEmpty())
+        t += QStringLiteral("\n\r%1: %2").arg(m_session.DBAlias, m_lastError.trimmed());
+    return t;
 }
 
 Status DataBase::CloseDataBase() {
@@ -239,6 +350,13 @@ bool DataBase::exec(QSqlQuery& q) {
 
 bool DataBase::execSql(const QString& sql, const QVariantList& binds) {
     QSqlQuery q(connection());
+    // Statements without values run as they are (a server prepares no DDL).
+    if (binds.isEmpty()) {
+        if (q.exec(sql))
+            return true;
+        m_lastError = q.lastError().text();
+        return false;
+    }
     if (!q.prepare(sql)) {
         m_lastError = q.lastError().text();
         return false;
@@ -277,10 +395,17 @@ bool DataBase::probeTable(const QString& quotedName) {
 DataBase::WriteTransaction::WriteTransaction(DataBase& db) : m_db(db) {
     if (!db.m_open || !db.m_dialect)
         return;
-    QSqlQuery q(db.connection());
-    m_active = q.exec(db.m_dialect->beginWrite());
-    if (!m_active)
-        db.m_lastError = q.lastError().text();
+    const QStringList begin = db.m_dialect->beginWrite();
+    for (int i = 0; i < begin.size(); ++i) {
+        QSqlQuery q(db.connection());
+        if (!q.exec(begin[i])) {
+            db.m_lastError = q.lastError().text();
+            if (i > 0)
+                QSqlQuery(db.connection()).exec(db.m_dialect->rollback());
+            return;
+        }
+    }
+    m_active = true;
 }
 
 DataBase::WriteTransaction::~WriteTransaction() {
@@ -358,22 +483,9 @@ int32_t DataBase::takePersIndex() {
 
 int32_t DataBase::freeTestNumber(int32_t wanted, bool* ok) {
     *ok = false;
-    if (wanted >= 1) {
-        const auto inTests = scalar(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)),
-            {wanted});
-        const auto inTrials = scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TEST_NUM = ?")
-                                         .arg(quoted(schema::Trials)),
-                                     {wanted});
-        if (!inTests || !inTrials)
-            return 0;
-        if (*inTests == 0 && *inTrials == 0) {
-            *ok = true;
-            return wanted;
-        }
-    }
-    // Taken (another program stored under it): the number after every test
-    // and every trial, so that numbers keep growing with the order of storing.
+    // Above every stored test and trial, so that numbers keep growing with
+    // the order of storing, whoever stored last: read under the writers'
+    // lock, in the transaction that stores under the number.
     const auto maxTests =
         scalar(QStringLiteral("SELECT MAX(TEST_NUM) FROM %1").arg(quoted(schema::Tests)));
     const auto maxTrials =
@@ -381,7 +493,7 @@ int32_t DataBase::freeTestNumber(int32_t wanted, bool* ok) {
     if (!maxTests || !maxTrials)
         return 0;
     *ok = true;
-    return int32_t(std::max<int64_t>({*maxTests, *maxTrials, 0}) + 1);
+    return int32_t(std::max<int64_t>({*maxTests + 1, *maxTrials + 1, wanted, 1}));
 }
 
 // ---- Subjects -----------------------------------------------------------------
@@ -391,6 +503,11 @@ bool DataBase::OpenQuery1(const QStringList& lines, const QVariantMap& params, Q
     if (!m_open) {
         if (error)
             *error = QStringLiteral("no data base");
+        return false;
+    }
+    if (!ensureConnected()) {
+        if (error)
+            *error = m_lastError;
         return false;
     }
     QSqlQuery q(connection());
@@ -466,30 +583,48 @@ void DataBase::NamesTableAfterInsert(QSqlRecord& row) {
         row.setValue(QStringLiteral("LAST_NAME"), FitName(s.LastName, schema::LastNameWidth));
         row.setValue(QStringLiteral("PERS_INDEX"), takePersIndex());
     }
+    // Written as given: no engine may fill the number in by itself.
+    for (const char* name : {"LAST_NAME", "FIRST_NAME", "PERS_INDEX"})
+        row.setGenerated(QString::fromLatin1(name), !row.isNull(QString::fromLatin1(name)));
     s.LastName.clear();
 }
 
 int32_t DataBase::InsertSubject(const QString& firstName) {
     if (m_session.DBAlias.isEmpty() || !m_open)
         return 0;
-    QSqlRecord row = connection().record(QString::fromLatin1(schema::Names.Name));
-    if (row.isEmpty()) {
-        MessageBox::show(QString::fromLatin1(CannotWriteNames), MessageBox::Kind::Error);
+    const auto cannotWrite = [this] {
+        MessageBox::show(failureText(CannotWriteNames), MessageBox::Kind::Error);
         return 0;
+    };
+    if (!ensureConnected())
+        return cannotWrite();
+    QSqlRecord row = connection().record(m_dialect->tableName(schema::Names));
+    if (row.isEmpty())
+        return cannotWrite();
+    Session& s = m_session;
+    bool ok = false;
+    int32_t p = 0;
+    {
+        // The number is taken under the writers' lock, in the transaction
+        // that inserts the row: two workstations never share one.
+        WriteTransaction tx(*this);
+        if (!tx.ok()) {
+            s.LastName.clear();
+            return cannotWrite();
+        }
+        NamesTableAfterInsert(row);
+        const QString last = row.value(QStringLiteral("LAST_NAME")).toString();
+        if (last.isEmpty())
+            return 0; // a nameless row is not kept
+        p = row.value(QStringLiteral("PERS_INDEX")).toInt();
+        ok = execSql(QStringLiteral(
+                         "INSERT INTO %1 (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)")
+                         .arg(quoted(schema::Names)),
+                     {last, FitName(firstName, schema::FirstNameWidth), p}) &&
+             tx.commit();
     }
-    NamesTableAfterInsert(row);
-    const QString last = row.value(QStringLiteral("LAST_NAME")).toString();
-    if (last.isEmpty())
-        return 0; // a nameless row is not kept
-    const int32_t p = row.value(QStringLiteral("PERS_INDEX")).toInt();
-    const bool ok = execSql(
-        QStringLiteral("INSERT INTO %1 (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, ?, ?)")
-            .arg(quoted(schema::Names)),
-        {last, FitName(firstName, schema::FirstNameWidth), p});
-    if (!ok) {
-        MessageBox::show(QString::fromLatin1(CannotWriteNames), MessageBox::Kind::Error);
-        return 0;
-    }
+    if (!ok)
+        return cannotWrite();
     emit namesChanged();
     return p;
 }
@@ -514,8 +649,8 @@ bool DataBase::NamesTableBeforeDelete(int32_t persIndex) {
 Status DataBase::DeleteSubject(int32_t persIndex) {
     if (m_session.DBAlias.isEmpty() || !m_open)
         return {};
-    bool ok = false;
-    {
+    bool ok = ensureConnected();
+    if (ok) {
         WriteTransaction tx(*this);
         ok = tx.ok() && NamesTableBeforeDelete(persIndex) &&
              execSql(
@@ -524,8 +659,9 @@ Status DataBase::DeleteSubject(int32_t persIndex) {
              tx.commit();
     }
     if (!ok) {
-        MessageBox::show(QString::fromLatin1(CannotDelete), MessageBox::Kind::Error);
-        return Status::failure(QString::fromLatin1(CannotDelete));
+        const QString text = failureText(CannotDelete);
+        MessageBox::show(text, MessageBox::Kind::Error);
+        return Status::failure(text);
     }
     emit namesChanged();
     return {};
@@ -585,8 +721,8 @@ QVariantList personalValues(const PersonalDetails& d) {
 Status DataBase::SavePersonal(int32_t persIndex, const PersonalDetails& details) {
     if (m_session.DBAlias.isEmpty() || !m_open || !m_session.PersonalAvailable)
         return {};
-    bool ok = false;
-    {
+    bool ok = ensureConnected();
+    if (ok) {
         WriteTransaction tx(*this);
         ok = tx.ok();
         if (ok) {
@@ -610,8 +746,9 @@ Status DataBase::SavePersonal(int32_t persIndex, const PersonalDetails& details)
         ok = ok && tx.commit();
     }
     if (!ok) {
-        MessageBox::show(QString::fromLatin1(CannotWritePersonal), MessageBox::Kind::Error);
-        return Status::failure(QString::fromLatin1(CannotWritePersonal));
+        const QString text = failureText(CannotWritePersonal);
+        MessageBox::show(text, MessageBox::Kind::Error);
+        return Status::failure(text);
     }
     return {};
 }
@@ -678,10 +815,13 @@ void DataBase::fillImportedHeader(TestsRow& r) const {
 Status DataBase::writeTest(TestsRow& r) {
     const TestRecord& rec = m_session.rec;
     const auto fail = [this](const char* text) {
-        MessageBox::show(QString::fromLatin1(text), MessageBox::Kind::Error);
-        return Status::failure(QString::fromLatin1(text));
+        const QString shown = failureText(text);
+        MessageBox::show(shown, MessageBox::Kind::Error);
+        return Status::failure(shown);
     };
     if (!m_open)
+        return fail(CannotWriteTests);
+    if (!ensureConnected())
         return fail(CannotWriteTests);
     WriteTransaction tx(*this);
     if (!tx.ok())
@@ -722,26 +862,35 @@ Status DataBase::writeTest(TestsRow& r) {
         }
     }
     {
-        // Phase by phase, each phase's trials in the order of the record.
-        QSqlQuery q(connection());
-        if (!q.prepare(schema::InsertStatement(schema::Trials))) {
-            m_lastError = q.lastError().text();
-            return fail(CannotWriteTrials);
-        }
+        // Phase by phase, each phase's trials in the order of the record,
+        // all in one statement: one round trip to a server.
+        QVariantList values;
         for (int p = 0; p < NumPhases; ++p) {
             const int count = std::min<int>(rec.PhaseTrialCount[p], MaxTrials);
-            for (int k = 1; k <= count; ++k) {
-                q.bindValue(0, number);
-                q.bindValue(1, p);
-                q.bindValue(2, FloatAsDecimal(rec.TrialPos[p][k].Eccentric));
-                q.bindValue(3, FloatAsDecimal(rec.TrialPos[p][k].Direction));
-                q.bindValue(4, rec.TrialLetSize[p][k]);
-                q.bindValue(5, int(rec.TrialScore[p][k]));
-                q.bindValue(6, columnText(rec.TrialShown[p][k], schema::TrialTextWidth));
-                q.bindValue(7, columnText(rec.TrialAnswer[p][k], schema::TrialTextWidth));
-                if (!exec(q))
-                    return fail(CannotWriteTrials);
+            for (int k = 1; k <= count; ++k)
+                values << number << p << FloatAsDecimal(rec.TrialPos[p][k].Eccentric)
+                       << FloatAsDecimal(rec.TrialPos[p][k].Direction) << rec.TrialLetSize[p][k]
+                       << int(rec.TrialScore[p][k])
+                       << columnText(rec.TrialShown[p][k], schema::TrialTextWidth)
+                       << columnText(rec.TrialAnswer[p][k], schema::TrialTextWidth);
+        }
+        const int columns = 8;
+        const int rows = int(values.size()) / columns;
+        if (rows > 0) {
+            QStringList marks;
+            for (int i = 0; i < rows; ++i)
+                marks << QLatin1Char('(') + schema::Placeholders(schema::Trials) + QLatin1Char(')');
+            QSqlQuery q(connection());
+            if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(quoted(schema::Trials), schema::ColumnList(schema::Trials),
+                                    marks.join(QStringLiteral(", "))))) {
+                m_lastError = q.lastError().text();
+                return fail(CannotWriteTrials);
             }
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            if (!exec(q))
+                return fail(CannotWriteTrials);
         }
     }
     if (!tx.commit())
@@ -803,8 +952,8 @@ bool DataBase::DeleteTrialsOfTest(int32_t testNum) {
 Status DataBase::DeleteTest(int32_t testNum) {
     if (m_session.DBAlias.isEmpty() || !m_open)
         return {};
-    bool ok = false;
-    {
+    bool ok = ensureConnected();
+    if (ok) {
         WriteTransaction tx(*this);
         ok = tx.ok() && DeleteTrialsOfTest(testNum) &&
              execSql(QStringLiteral("DELETE FROM %1 WHERE TEST_NUM = ?").arg(quoted(schema::Tests)),
@@ -812,8 +961,9 @@ Status DataBase::DeleteTest(int32_t testNum) {
              tx.commit();
     }
     if (!ok) {
-        MessageBox::show(QString::fromLatin1(CannotDelete), MessageBox::Kind::Error);
-        return Status::failure(QString::fromLatin1(CannotDelete));
+        const QString text = failureText(CannotDelete);
+        MessageBox::show(text, MessageBox::Kind::Error);
+        return Status::failure(text);
     }
     return {};
 }
@@ -824,6 +974,10 @@ ConsistencyReport DataBase::CheckConsistency() {
     ConsistencyReport report;
     if (!m_open) {
         report.Error = QStringLiteral("no data base");
+        return report;
+    }
+    if (!ensureConnected()) {
+        report.Error = m_lastError;
         return report;
     }
     const QString names = quoted(schema::Names);

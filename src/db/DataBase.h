@@ -23,6 +23,7 @@
 //   ConsistencyReport r = db.CheckConsistency();
 //   db.CloseDataBase();                // before the alias changes, at exit
 
+#include "Aliases.h"
 #include "Status.h"
 
 #include <QDate>
@@ -122,6 +123,13 @@ public:
     // PersonalAvailable false, "Unable to open the Data Base:..." shown, and
     // false returned. Emits opened() on success.
     bool OpenDataBase();
+    // Creates the tables and indexes of a new data base under
+    // Session::DBAlias: a new SQLite file (or one left empty), or a server
+    // data base that its administrator made and that holds no tables yet.
+    // Refused when the tables exist already. Leaves the data base closed;
+    // OpenDataBase opens it. Shows nothing: the failure names the alias and
+    // the reason.
+    Status CreateDataBase();
     // Posts pending edits of the names list and closes the connection.
     // Nothing happens when DBAlias is empty. Emits aboutToClose() first.
     Status CloseDataBase();
@@ -214,6 +222,11 @@ public:
     // ---- For the other modules -------------------------------------------
 
     QSqlDatabase connection() const;
+    // On a server, checks the connection and opens it again when it was
+    // lost (a restarted server, a dropped network): every command starts
+    // with it, so the program is usable again once the server is back.
+    // false with lastError() when the server cannot be reached.
+    bool ensureConnected();
     QString connectionName() const { return m_connectionName; }
     const SqlDialect* dialect() const { return m_dialect.get(); }
     // The last driver error of a failed operation, for logs and batch output.
@@ -242,6 +255,12 @@ signals:
 private:
     struct TestsRow;
     bool openTables(QString* error);
+    std::optional<AliasEntry> resolve(QString* error);
+    bool prepareConnection(const AliasEntry& entry, bool* exists, QString* error);
+    bool openConnection(QString* error);
+    bool createTables(QString* error, bool* alreadyThere);
+    // A failure message, with the alias and the server's reason on a server.
+    QString failureText(const char* text) const;
     void closeConnection();
     std::optional<int32_t> maxPersIndex();
     std::optional<int32_t> lastTestNumber();

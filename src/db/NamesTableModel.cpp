@@ -26,7 +26,7 @@ struct BusyScope {
 NamesTableModel::NamesTableModel(DataBase& db, Session& session, QObject* parent)
     : QSqlTableModel(parent, db.connection()), m_db(db), m_session(session) {
     setEditStrategy(QSqlTableModel::OnManualSubmit);
-    setTable(QString::fromLatin1(schema::Names.Name));
+    setTable(schema::Quoted(schema::Names));
     connect(this, &QSqlTableModel::primeInsert, this,
             [this](int, QSqlRecord& record) { m_db.NamesTableAfterInsert(record); });
     connect(&db, &DataBase::namesChanged, this, [this] {
@@ -132,9 +132,27 @@ bool NamesTableModel::post() {
         return true;
     BusyScope busy(m_busy);
     const QList<int32_t> erased = NamesTableAfterPost();
-    if (isDirty() && !submitAll()) {
-        MessageBox::show(QStringLiteral("Cannot write to NamesTable"), MessageBox::Kind::Error);
-        return false;
+    if (isDirty()) {
+        bool ok = m_db.ensureConnected();
+        if (ok) {
+            // New rows are written under the writers' lock: a number that
+            // another workstation took since the row was inserted here is
+            // replaced by the next free one.
+            DataBase::WriteTransaction tx(m_db);
+            ok = tx.ok();
+            if (ok) {
+                const int32_t taken = m_db.MaxPersIndex();
+                BusyScope numbering(m_numbering);
+                for (int r = 0; r < rowCount(); ++r)
+                    if (isPendingInsert(r) && persIndexAt(r) <= taken)
+                        setData(index(r, PersIndexColumn), m_db.takePersIndex());
+            }
+            ok = ok && submitAll() && tx.commit();
+        }
+        if (!ok) {
+            MessageBox::show(QStringLiteral("Cannot write to NamesTable"), MessageBox::Kind::Error);
+            return false;
+        }
     }
     bool ok = true;
     for (int32_t p : erased)

@@ -325,14 +325,16 @@ TEST_F(AsciiExchange, LoadingATestSetsItsHeaderAndReadsItsTrialsInStoredOrder) {
 TEST_F(AsciiExchange, StoredScoresReadAsCodes) {
     addName(QStringLiteral("Smith"), QStringLiteral(""), 1);
     addTest(1, 1);
+    // A server's whole-number column holds no fractions or huge values.
     const double scores[] = {0, 1, 2, 3, -1, 255, 0.5, 1e12};
     const uint8_t codes[] = {0, 1, 2, 2, 2, 2, 2, 2};
-    for (double sc : scores)
+    const int stored = onServer() ? 6 : 8;
+    for (double sc : std::span(scores, stored))
         exec(*db, schema::InsertStatement(schema::Trials),
              {1, 2, 1.0, 1.0, 1.0, sc, QStringLiteral("K"), QStringLiteral("K")});
     ASSERT_TRUE(LoadTrials(*db, s, 1).ok());
-    ASSERT_EQ(s.rec.PhaseTrialCount[2], 8);
-    for (int k = 1; k <= 8; ++k)
+    ASSERT_EQ(s.rec.PhaseTrialCount[2], stored);
+    for (int k = 1; k <= stored; ++k)
         EXPECT_EQ(s.rec.TrialScore[2][k], codes[k - 1]) << "stored " << scores[k - 1];
 }
 
@@ -659,11 +661,10 @@ TEST_F(AsciiExchange, AFailedStoreTakesTheNewSubjectOutAgain) {
     file.replace("Smith", "Stone");
     ApplyAsciiTest(s, *ReadAsciiTest(file));
     // Every trial append fails.
-    exec(*db, QStringLiteral("CREATE TRIGGER no_trials BEFORE INSERT ON \"TRIALS\" BEGIN "
-                             "SELECT RAISE(ABORT, 'full'); END"));
+    addFailingTrigger(*db, "no_trials", "INSERT", "TRIALS");
     answerImport(MessageBox::Answer::Yes);
     EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::NotStored);
-    EXPECT_TRUE(MessageBox::texts().contains(QStringLiteral("Cannot write to TrialsTable")));
+    EXPECT_TRUE(shownFirstLines().contains(QStringLiteral("Cannot write to TrialsTable")));
     EXPECT_EQ(rowsIn("NAMES"), 1);
     EXPECT_EQ(rowsIn("personal"), 1);
     EXPECT_EQ(rowsIn("TESTS"), 1);

@@ -13,10 +13,12 @@ namespace {
 class StoreTest : public OpenDbFixture {
 protected:
     int trialsOf(int test) {
-        return count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM = ?"), {test});
+        return count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\" WHERE TEST_NUM = ?"),
+                     {test});
     }
     int testsWith(int test) {
-        return count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE TEST_NUM = ?"), {test});
+        return count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE TEST_NUM = ?"),
+                     {test});
     }
 };
 
@@ -27,7 +29,7 @@ TEST_F(StoreTest, AnEmptyRecordStoresNothingAndKeepsTheNumber) {
     EXPECT_TRUE(db->StoreTest().ok());
     EXPECT_EQ(s.newTest, 1);
     EXPECT_FALSE(s.SessionChanged);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 0);
 }
 
 TEST_F(StoreTest, OneTestsRowWithTheSessionHeaderAndTheTimeOfStoring) {
@@ -59,7 +61,7 @@ TEST_F(StoreTest, OneTestsRowWithTheSessionHeaderAndTheTimeOfStoring) {
     EXPECT_FALSE(AnyTrials(s));
     EXPECT_TRUE(MessageBox::texts().isEmpty());
 
-    const auto r = rows(*db, QStringLiteral("SELECT * FROM TESTS"));
+    const auto r = rows(*db, QStringLiteral("SELECT * FROM \"TESTS\""));
     ASSERT_EQ(r.size(), 1);
     const QVariantList& t = r[0];
     EXPECT_EQ(t[0].toInt(), 12);
@@ -98,7 +100,7 @@ TEST_F(StoreTest, TrialsArePhaseByPhaseInTheOrderOfTheRecord) {
     ASSERT_TRUE(db->StoreTest().ok());
     const auto r =
         rows(*db, QStringLiteral("SELECT TEST_NUM, PHASE, ECCENTRIC, DIRECTION, LET_SIZE, SCORE, "
-                                 "SHOWNIMAGE, ANSWER FROM TRIALS ORDER BY TRIAL_ID"));
+                                 "SHOWNIMAGE, ANSWER FROM \"TRIALS\" ORDER BY TRIAL_ID"));
     ASSERT_EQ(r.size(), 5);
     const struct {
         int phase;
@@ -126,32 +128,30 @@ TEST_F(StoreTest, TrialsArePhaseByPhaseInTheOrderOfTheRecord) {
     }
     // The empty answer is an empty text, not a missing value.
     EXPECT_FALSE(r[4][7].isNull());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE ANSWER = ''")), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\" WHERE ANSWER = ''")), 1);
 }
 
 TEST_F(StoreTest, AFailedWriteKeepsNothingOfTheTestAndLetsTheExaminerSaveAgain) {
     addTrials(s, 1, 2);
     ASSERT_TRUE(db->StoreTest().ok()); // test 1 stays as it is
     const struct {
-        const char* trigger;
+        const char* table;
+        const char* when;
         const char* message;
     } cases[] = {
-        {"CREATE TRIGGER fail BEFORE INSERT ON TRIALS WHEN NEW.PHASE = 2 "
-         "BEGIN SELECT RAISE(ABORT, 'injected'); END",
-         "Cannot write to TrialsTable"},
-        {"CREATE TRIGGER fail BEFORE INSERT ON TESTS BEGIN SELECT RAISE(ABORT, 'injected'); END",
-         "Cannot write to TestsTable"},
+        {"TRIALS", "NEW.PHASE = 2", "Cannot write to TrialsTable"},
+        {"TESTS", nullptr, "Cannot write to TestsTable"},
     };
     for (const auto& c : cases) {
-        exec(*db, QString::fromLatin1(c.trigger));
+        addFailingTrigger(*db, "fail", "INSERT", c.table, c.when);
         MessageBox::clearHistory();
         addTrials(s, 1, 5);
         addTrials(s, 2, 4); // the failure comes in the middle of the trials
         s.SessionChanged = false;
         const Status st = db->StoreTest();
         EXPECT_FALSE(st.ok());
-        EXPECT_EQ(st.message(), QString::fromLatin1(c.message));
-        EXPECT_EQ(MessageBox::texts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(firstLine(st.message()), QString::fromLatin1(c.message));
+        EXPECT_EQ(shownFirstLines(), QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(testsWith(2), 0);
         EXPECT_EQ(trialsOf(2), 0);
         EXPECT_EQ(trialsOf(1), 2);
@@ -159,14 +159,14 @@ TEST_F(StoreTest, AFailedWriteKeepsNothingOfTheTestAndLetsTheExaminerSaveAgain) 
         EXPECT_EQ(s.newTest, 2);
         EXPECT_EQ(s.rec.PhaseTrialCount[1], 5);
         EXPECT_EQ(s.rec.PhaseTrialCount[2], 4);
-        exec(*db, QStringLiteral("DROP TRIGGER fail"));
+        dropTrigger(*db, "fail", c.table);
         ASSERT_TRUE(db->StoreTest().ok());
         EXPECT_EQ(testsWith(2), 1);
         EXPECT_EQ(trialsOf(2), 9);
         EXPECT_EQ(s.newTest, 3);
         EXPECT_FALSE(AnyTrials(s));
-        exec(*db, QStringLiteral("DELETE FROM TRIALS WHERE TEST_NUM = 2"));
-        exec(*db, QStringLiteral("DELETE FROM TESTS WHERE TEST_NUM = 2"));
+        exec(*db, QStringLiteral("DELETE FROM \"TRIALS\" WHERE TEST_NUM = 2"));
+        exec(*db, QStringLiteral("DELETE FROM \"TESTS\" WHERE TEST_NUM = 2"));
         s.newTest = 2;
     }
 }
@@ -189,11 +189,26 @@ TEST_F(StoreTest, ANumberAnotherProgramTookIsNotGivenAgain) {
     EXPECT_EQ(trialsOf(3), 4);
     // A number held only by trials (a test whose TESTS row was lost) is
     // taken too.
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)"));
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (4, 1)"));
     addTrials(s, 1, 1);
     ASSERT_TRUE(db->StoreTest().ok());
     EXPECT_EQ(testsWith(5), 1);
     EXPECT_EQ(s.newTest, 6);
+
+    // A number freed below a stored one is never given: the other program
+    // stored 6 and 7 and deleted 6; this one still counts from 6.
+    for (int t = 0; t < 2; ++t) {
+        other.newTest = 6 + t;
+        addTrials(other, 1, 2);
+        ASSERT_TRUE(db2.StoreTest().ok());
+    }
+    ASSERT_TRUE(db2.DeleteTest(6).ok());
+    ASSERT_EQ(s.newTest, 6);
+    addTrials(s, 1, 2);
+    ASSERT_TRUE(db->StoreTest().ok());
+    EXPECT_EQ(testsWith(6), 0);
+    EXPECT_EQ(testsWith(8), 1);
+    EXPECT_EQ(s.newTest, 9);
 }
 
 TEST_F(StoreTest, AnImportedTestIsStoredFromItsHeader) {
@@ -227,7 +242,7 @@ TEST_F(StoreTest, AnImportedTestIsStoredFromItsHeader) {
     EXPECT_EQ(s.PersIndex, p);
     EXPECT_EQ(s.newTest, 31);
     EXPECT_FALSE(AnyTrials(s));
-    const auto r = rows(*db, QStringLiteral("SELECT * FROM TESTS"));
+    const auto r = rows(*db, QStringLiteral("SELECT * FROM \"TESTS\""));
     ASSERT_EQ(r.size(), 1);
     const QStringList got = [&] {
         QStringList l;
@@ -250,24 +265,26 @@ TEST_F(StoreTest, DeletingASubjectTakesItsTestsTrialsAndPersonalRowOnly) {
     ASSERT_TRUE(db->SavePersonal(keep, d).ok());
     ASSERT_TRUE(db->SavePersonal(gone, d).ok());
     const int32_t peID = s.newPeID;
-    ASSERT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 8 + 15 + 2);
+    ASSERT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 8 + 15 + 2);
 
     ASSERT_TRUE(db->DeleteSubject(gone).ok());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES WHERE PERS_INDEX = ?"), {gone}),
-              0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = ?"), {gone}),
-              0);
     EXPECT_EQ(
-        count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM BETWEEN 3 AND 5")),
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM \"NAMES\" WHERE PERS_INDEX = ?"), {gone}),
         0);
     EXPECT_EQ(
-        count(*db, QStringLiteral("SELECT COUNT(*) FROM personal WHERE PERS_INDEX = ?"), {gone}),
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = ?"), {gone}),
         0);
+    EXPECT_EQ(count(*db, QStringLiteral(
+                             "SELECT COUNT(*) FROM \"TRIALS\" WHERE TEST_NUM BETWEEN 3 AND 5")),
+              0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"personal\" WHERE PERS_INDEX = ?"),
+                    {gone}),
+              0);
     // Everything else is untouched.
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES")), 2);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 3);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 8 + 2);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS WHERE TEST_NUM = 6")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"NAMES\"")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 3);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 8 + 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\" WHERE TEST_NUM = 6")), 2);
     EXPECT_TRUE(db->LoadPersonal(keep).has_value());
     EXPECT_EQ(s.newPeID, peID);
     EXPECT_TRUE(db->CheckConsistency().consistent());
@@ -278,18 +295,14 @@ TEST_F(StoreTest, ADeletionThatFailsHalfwayKeepsEverything) {
     const int32_t p = addSubjectWithTests(*db, QStringLiteral("Adams"), 3, 4);
     ASSERT_TRUE(db->SavePersonal(p, PersonalDetails{}).ok());
     // The last step, the NAMES row, is refused.
-    exec(*db,
-         QStringLiteral(
-             "CREATE TRIGGER keep BEFORE DELETE ON NAMES BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    addFailingTrigger(*db, "keep", "DELETE", "NAMES");
     EXPECT_FALSE(db->DeleteSubject(p).ok());
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Cannot delete from the Data Base")});
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 3);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 12);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal")), 1);
+    EXPECT_EQ(shownFirstLines(), QStringList{QStringLiteral("Cannot delete from the Data Base")});
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 3);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 12);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"personal\"")), 1);
     // A test's deletion likewise: its TESTS row refused, its trials stay.
-    exec(*db,
-         QStringLiteral(
-             "CREATE TRIGGER keep2 BEFORE DELETE ON TESTS BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    addFailingTrigger(*db, "keep2", "DELETE", "TESTS");
     EXPECT_FALSE(db->DeleteTest(2).ok());
     EXPECT_EQ(trialsOf(2), 4);
 }
@@ -298,7 +311,7 @@ TEST_F(StoreTest, TextsLongerThanTheirColumnAreCut) {
     s.LastName = QStringLiteral("Abcdefghijklmnopqrstuvwxyz");
     const int32_t p = db->InsertSubject(QStringLiteral("Abcdefghijklmno"));
     ASSERT_GT(p, 0);
-    const auto n = rows(*db, QStringLiteral("SELECT LAST_NAME, FIRST_NAME FROM NAMES"));
+    const auto n = rows(*db, QStringLiteral("SELECT LAST_NAME, FIRST_NAME FROM \"NAMES\""));
     ASSERT_EQ(n.size(), 1);
     EXPECT_EQ(n[0][0].toString(), QStringLiteral("Abcdefghijklmnopqrst"));
     EXPECT_EQ(n[0][1].toString(), QStringLiteral("Abcdefghij"));
@@ -329,8 +342,8 @@ TEST_F(StoreTest, PersonalRowsAreCreatedOnFirstSaveThenUpdated) {
     d.BirthDate = QDate();
     ASSERT_TRUE(db->SavePersonal(p, d).ok());
     EXPECT_EQ(db->LoadPersonal(p), d);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM personal")), 1);
-    EXPECT_TRUE(rows(*db, QStringLiteral("SELECT BIRTH_DATE FROM personal"))[0][0].isNull());
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"personal\"")), 1);
+    EXPECT_TRUE(rows(*db, QStringLiteral("SELECT BIRTH_DATE FROM \"personal\""))[0][0].isNull());
     // The import appends a row for a new subject only.
     EXPECT_FALSE(db->AppendPersonal(p, d).ok());
 }
@@ -343,7 +356,7 @@ TEST_F(StoreTest, NamesWithQuotesAndSqlAreStoredAndFound) {
         numbers << db->InsertSubject(QStringLiteral("Pat'"));
         ASSERT_GT(numbers.last(), 0) << name;
     }
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM NAMES")), 4);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"NAMES\"")), 4);
     for (int i = 0; i < 4; ++i) {
         s.LastName = QString::fromUtf8(names[i]);
         s.PersIndex = 0;
@@ -404,9 +417,9 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
     ASSERT_TRUE(db->StoreTest().ok());                       // test 3, trials 7..8
     addSubjectWithTests(*db, QStringLiteral("Baker"), 1, 2); // test 4, trials 9..10
     // Test 2 deleted by other means: its trials 4..6 are left.
-    exec(*db, QStringLiteral("DELETE FROM TESTS WHERE TEST_NUM = 2"));
+    exec(*db, QStringLiteral("DELETE FROM \"TESTS\" WHERE TEST_NUM = 2"));
     // A subject deleted by other means: tests 1 and 4... only 1 is Adams'.
-    exec(*db, QStringLiteral("DELETE FROM NAMES WHERE PERS_INDEX = ?"), {p});
+    exec(*db, QStringLiteral("DELETE FROM \"NAMES\" WHERE PERS_INDEX = ?"), {p});
     const ConsistencyReport r = db->CheckConsistency();
     EXPECT_FALSE(r.consistent());
     EXPECT_TRUE(r.Error.isEmpty());
@@ -417,19 +430,20 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
                            "In trial #6 nonexisting test#2"}));
     // Positions count rows, not keys: after earlier rows are gone the same
     // orphans move up.
-    exec(*db, QStringLiteral("DELETE FROM TRIALS WHERE TEST_NUM = 1"));
+    exec(*db, QStringLiteral("DELETE FROM \"TRIALS\" WHERE TEST_NUM = 1"));
     EXPECT_EQ(db->CheckConsistency().TrialsLines,
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #3 nonexisting test#2"}));
     // Orphans scattered among good rows, and a trial without a number.
-    exec(*db, QStringLiteral(
-                  "DELETE FROM TRIALS WHERE TEST_NUM = 2 AND TRIAL_ID = (SELECT MIN(TRIAL_ID) FROM "
-                  "TRIALS WHERE TEST_NUM = 2)"));
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)")); // #7
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (9, 1)")); // #8
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (4, 1)")); // #9
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (2, 1)")); // #10
-    exec(*db, QStringLiteral("INSERT INTO TRIALS (PHASE) VALUES (1)"));              // #11
+    exec(*db,
+         QStringLiteral(
+             "DELETE FROM \"TRIALS\" WHERE TEST_NUM = 2 AND TRIAL_ID = (SELECT MIN(TRIAL_ID) FROM "
+             "\"TRIALS\" WHERE TEST_NUM = 2)"));
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (4, 1)")); // #7
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (9, 1)")); // #8
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (4, 1)")); // #9
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (2, 1)")); // #10
+    exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (PHASE) VALUES (1)"));              // #11
     EXPECT_EQ(db->CheckConsistency().TrialsLines,
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #8 nonexisting test#9", "In trial #10 nonexisting test#2",

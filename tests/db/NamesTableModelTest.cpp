@@ -68,7 +68,7 @@ TEST_F(NamesModelTest, AnInsertedRowTakesTheTypedNameAndTheNextNumber) {
     // The examiner overwrites the name; leaving the row posts it.
     ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("evans")));
     ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("Eve")));
-    ASSERT_TRUE(model->post());
+    ASSERT_TRUE(model->post()) << qPrintable(model->lastError().text());
     EXPECT_EQ(shown(), (QStringList{"Adams Al 2", "Adams Zoe 4", "Baker Al 3", "Clark Al 1",
                                     "Evans Eve 5"}));
     EXPECT_EQ(db->FindSubject(5)->LastName, QStringLiteral("Evans"));
@@ -110,14 +110,14 @@ TEST_F(NamesModelTest, ErasingASubjectsNameAsksBeforeItsTestsGo) {
     ASSERT_TRUE(model->post());
     EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Delete record?")});
     EXPECT_EQ(model->lastNameAt(model->rowOfSubject(3)), QStringLiteral("Baker"));
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 1);
     // OK: the subject goes with its tests.
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     ASSERT_TRUE(model->setData(model->index(model->rowOfSubject(3), 0), QString()));
     ASSERT_TRUE(model->post());
     EXPECT_EQ(model->rowOfSubject(3), -1);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 0);
     EXPECT_EQ(shown(), (QStringList{"Adams Al 2", "Adams Zoe 4", "Clark Al 1"}));
 }
 
@@ -130,12 +130,12 @@ TEST_F(NamesModelTest, DeletingARowTakesTheSubjectsTests) {
     ASSERT_TRUE(db->StoreTest().ok());
     ASSERT_TRUE(model->deleteName(model->rowOfSubject(2)));
     EXPECT_EQ(shown(), (QStringList{"Adams Zoe 4", "Baker Al 3", "Clark Al 1"}));
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 2);
     // The table model's own removal goes the same way.
     ASSERT_TRUE(model->removeRow(model->rowOfSubject(4)));
     ASSERT_TRUE(model->submitAll());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TRIALS")), 0);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM TESTS")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 0);
 }
 
 TEST_F(NamesModelTest, EditedNamesAreCutAndCapitalised) {
@@ -162,7 +162,7 @@ TEST_F(NamesModelTest, ManyNamesAreFetchedUpToTheWantedRow) {
         for (int i = 0; i < 3000; ++i)
             exec(*db,
                  QStringLiteral(
-                     "INSERT INTO NAMES (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, '', ?)"),
+                     "INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) VALUES (?, '', ?)"),
                  {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), 100 + i});
         ASSERT_TRUE(tx.commit());
     }
