@@ -415,6 +415,8 @@ void BM_BulkInsertFloor(benchmark::State& state) {
                         trials.bindValue(i++, v);
                 }
                 run(trials);
+            } else {
+                trials.prepare(schema::InsertStatement(schema::Trials));
             }
             for (int k = 0; k < 64 && !onServer(); ++k) {
                 trials.bindValue(0, n);
