@@ -591,14 +591,19 @@ int runWriter(int stores) {
     Session s;
     initSession(s);
     DataBase db(s);
-    if (!db.OpenDataBase())
+    if (!db.OpenDataBase()) {
+        std::fprintf(stderr, "bench_db writer: cannot open: %s\n", qPrintable(db.lastError()));
         return 1;
+    }
     for (int i = 0; i < stores; ++i) {
         s.PersIndex = 1;
         fillRecord(s);
         const auto t0 = std::chrono::steady_clock::now();
-        if (!db.StoreTest().ok())
+        if (!db.StoreTest().ok()) {
+            std::fprintf(stderr, "bench_db writer: store failed: %s\n",
+                         qPrintable(db.lastError()));
             return 1;
+        }
         const auto t1 = std::chrono::steady_clock::now();
         std::printf("%lld\n", static_cast<long long>(
                                   std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0)

@@ -181,6 +181,14 @@ bool NamesTableModel::deleteName(int row) {
     return ok;
 }
 
+bool NamesTableModel::select() {
+    if (!QSqlTableModel::select())
+        return false;
+    while (canFetchMore())
+        fetchMore();
+    return true;
+}
+
 bool NamesTableModel::refresh() {
     if (isDirty() && !post())
         return false;

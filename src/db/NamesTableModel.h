@@ -48,6 +48,12 @@ public:
     bool deleteName(int row);
     // Posts pending rows, then reads the table again.
     bool refresh();
+    // Reads every name at once. A list read screenful by screenful keeps its
+    // statement open, and with it the data base as it was at that moment: on
+    // an SQLite file this connection's next write then fails ("database is
+    // locked") as soon as another program has written. Names are small; even
+    // a large clinic's list is read in a few milliseconds.
+    bool select() override;
 
     bool isPendingInsert(int row) const;
     bool isRowDirty(int row) const;

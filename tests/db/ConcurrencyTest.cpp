@@ -48,6 +48,40 @@ TEST_F(SharedDataBase, ANameInsertedOnOneWorkstationIsFoundOnTheOther) {
     EXPECT_EQ(db->InsertSubject(), p + 1);
 }
 
+// A workstation whose names list holds more names than one screenful keeps
+// reading them lazily; that must not keep the data base's state of that
+// moment pinned, or its next store fails once another workstation has
+// stored ("database is locked") while the examiner's test waits unsaved.
+TEST_F(SharedDataBase, ALongNamesListDoesNotBlockTheNextStoreAfterAnotherWorkstationStored) {
+    {
+        QSqlDatabase c = db->connection();
+        ASSERT_TRUE(c.transaction());
+        for (int i = 1; i <= 600; ++i)
+            exec(*db, QStringLiteral("INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) "
+                                     "VALUES (?, ?, ?)"),
+                 {QStringLiteral("Name%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ann"), 1000 + i});
+        ASSERT_TRUE(c.commit());
+    }
+    initSession(s);
+    ASSERT_TRUE(db->OpenDataBase()); // the names list is read again
+    ASSERT_TRUE(db->NamesTable());
+
+    Session other;
+    initSession(other);
+    DataBase db2(other);
+    ASSERT_TRUE(db2.OpenDataBase());
+    other.PersIndex = 1001;
+    addTrials(other, 1, 3);
+    ASSERT_TRUE(db2.StoreTest().ok());
+
+    s.PersIndex = 1002;
+    addTrials(s, 1, 3);
+    const int32_t before = s.newTest;
+    EXPECT_TRUE(db->StoreTest().ok()) << qPrintable(db->lastError());
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 2);
+    EXPECT_GT(s.newTest, before);
+}
+
 #ifdef ZELTRAN_CLI_BINARY
 TEST_F(SharedDataBase, ConcurrentImportsGetDistinctIncreasingNumbersAndKeepAllTheirTrials) {
     // Two processes on a file, four workstations on a server; 100 each.
