@@ -49,7 +49,8 @@ TEST_F(SetupMenus, CalibrationSetsTheDistanceShownOnTheFrontPanel) {
     });
     driver.guard();
     windows->forms.MainForm->Calibration->trigger();
-    EXPECT_NEAR(s.ViewerDist, 63.14, 0.01);
+    // 10 cm / tan 9 deg = 63.14 cm, kept as Session.ini will give it back.
+    EXPECT_NEAR(s.ViewerDist, 63.1, 0.001);
     EXPECT_TRUE(windows->forms.MainForm->Label2->text().contains(QStringLiteral("63.1")));
 }
 
