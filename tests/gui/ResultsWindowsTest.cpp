@@ -403,6 +403,8 @@ TEST_F(ResultsWindowsTest, TableListsTheTrialsInEveryUnit) {
     EXPECT_EQ(rows[UnitFraction][0][5], "Fractions");
     EXPECT_EQ(rows[UnitFraction][3][5], "20/120");
     EXPECT_EQ(rows[UnitVisus][3][5], "0.17");
+    EXPECT_EQ(rows[UnitLogMAR][0][5], "logMAR");
+    EXPECT_EQ(rows[UnitLogMAR][3][5], "0.78");
 
     ASSERT_TRUE(QFileInfo::exists(pdf));
     // The text extractor spaces words its own way: compare the words.
