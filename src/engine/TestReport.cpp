@@ -489,10 +489,13 @@ ReportPaper PaperFromLocale() {
     const char* old = std::setlocale(LC_PAPER, nullptr);
     const std::string saved = old ? old : "C";
     std::setlocale(LC_PAPER, "");
-#ifdef _NL_PAPER_HEIGHT
-    const auto height = reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT));
+#ifdef __GLIBC__ // _NL_PAPER_HEIGHT is an enumerator, not a macro
+    // An integer item: the word in the low half of the pointer, the rest
+    // undefined.
+    const auto height =
+        uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)) & 0xffffffffu);
 #else
-    const intptr_t height = 0;
+    const uint32_t height = 0;
 #endif
     std::setlocale(LC_PAPER, saved.c_str());
     if (height == 279)
