@@ -160,8 +160,8 @@ QString number(double v) {
 
 ReportContent reportContent(const StoredTest& t, bool hide, const QString& label) {
     ReportContent c;
-    const QString name = QStringList{t.LastName.trimmed(), t.FirstName.trimmed()}
-                             .join(QStringLiteral(", "));
+    const QString name =
+        QStringList{t.LastName.trimmed(), t.FirstName.trimmed()}.join(QStringLiteral(", "));
     c.title = hide ? label : name;
     const QString date = t.Date.isValid() ? t.Date.toString(Qt::ISODate) : QString();
     c.subtitle = QStringLiteral("Test #%1  %2 %3").arg(t.TestNum).arg(date, t.Time.trimmed());
@@ -198,8 +198,8 @@ ReportContent reportContent(const StoredTest& t, bool hide, const QString& label
 
 int runReport(const QStringList& args) {
     Options o;
-    if (auto e = parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {},
-                              o))
+    if (auto e =
+            parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {}, o))
         return usageError(*e);
     const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
     if (!numbers || numbers->size() != 1)
@@ -237,10 +237,9 @@ int runReport(const QStringList& args) {
         printError(NoTrialsText(n));
         return 1;
     }
-    const Status saved =
-        SaveTestReportPdf(st.s, reportContent(rows->first(), o.has("--hide-name"),
-                                              o.value("--hide-name")),
-                          paper, o.value("--out"));
+    const Status saved = SaveTestReportPdf(
+        st.s, reportContent(rows->first(), o.has("--hide-name"), o.value("--hide-name")), paper,
+        o.value("--out"));
     if (!saved) {
         printError(saved.message());
         return 1;

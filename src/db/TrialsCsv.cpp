@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace zeltran {
 
@@ -77,8 +77,8 @@ int32_t wholeValue(const QVariant& v) {
 
 // The test columns of a row, as text, ready to prefix each trial's fields.
 struct TestFields {
-    QString prefix;  // test .. time, with the trailing comma
-    QString suffix;  // distance_cm, stimulus_type, contrast
+    QString prefix; // test .. time, with the trailing comma
+    QString suffix; // distance_cm, stimulus_type, contrast
     float distance = 0;
 };
 
@@ -89,8 +89,8 @@ TestFields testFields(const QSqlQuery& q, const QSqlRecord& r, const TrialsCsvOp
     if (o.HideName)
         cells << o.Label << QString() << QString();
     else
-        cells << QString::number(wholeValue(v("PERS_INDEX")))
-              << textValue(v("LAST_NAME")).trimmed() << textValue(v("FIRST_NAME")).trimmed();
+        cells << QString::number(wholeValue(v("PERS_INDEX"))) << textValue(v("LAST_NAME")).trimmed()
+              << textValue(v("FIRST_NAME")).trimmed();
     cells << EyeNameOf(textValue(v("EYE")))
           << (date.isValid() ? date.toString(Qt::ISODate) : QString())
           << isoTime(textValue(v("TIME")));
@@ -319,8 +319,12 @@ QString CsvField(const QString& text) {
            QLatin1Char('"');
 }
 
-QString CsvNumber(float value) { return shortest(value); }
-QString CsvNumber(double value) { return shortest(value); }
+QString CsvNumber(float value) {
+    return shortest(value);
+}
+QString CsvNumber(double value) {
+    return shortest(value);
+}
 
 QString NoSuchTestText(int32_t testNum) {
     return QStringLiteral("No stored test #%1 (or its subject is missing)").arg(testNum);

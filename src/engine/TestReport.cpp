@@ -131,7 +131,9 @@ void drawMap(QPainter& p, const Units& u, Session& s, int phase, const QRect& di
     };
     // The labels are drawn after the rim, so that it never crosses them.
     QList<std::pair<QString, QPoint>> labels;
-    const auto collect = [&](QPainter&, const QString& text, QPoint at) { labels << std::make_pair(text, at); };
+    const auto collect = [&](QPainter&, const QString& text, QPoint at) {
+        labels << std::make_pair(text, at);
+    };
     const auto label = [&](QPainter& painter, const QString& text, QPoint at) {
         const QSize size = measure(text);
         const QRect box(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(),
@@ -156,7 +158,8 @@ void drawMap(QPainter& p, const Units& u, Session& s, int phase, const QRect& di
     for (const auto& [text, at] : labels)
         label(p, text, at);
     // The frame DrawResults puts around its window: here a square about the disc.
-    DrawResults(p, s, g, ResultsView::Specialist, phase, disc.adjusted(-u.mm(1), -u.mm(1), u.mm(1), u.mm(1)));
+    DrawResults(p, s, g, ResultsView::Specialist, phase,
+                disc.adjusted(-u.mm(1), -u.mm(1), u.mm(1), u.mm(1)));
 }
 
 // The key to the symbols, in one line.
@@ -255,10 +258,10 @@ void drawTables(QPainter& p, const Units& u, const QRect& area, const QList<Tabl
         const int left = area.left() + (columns - 1) * (colWidth + gap);
         p.setFont(body);
         p.setPen(Qt::black);
-        drawFitted(p, QRect(left, area.top() + (perColumn - 1) * rowHeight, colWidth, rowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("\u2026 and %1 more trials (zeltran-cli table, csv)")
-                       .arg(trialsLeft));
+        drawFitted(
+            p, QRect(left, area.top() + (perColumn - 1) * rowHeight, colWidth, rowHeight),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("\u2026 and %1 more trials (zeltran-cli table, csv)").arg(trialsLeft));
     }
 }
 
@@ -287,8 +290,9 @@ void drawMarker(QPainter& p, int shape, QPointF c, double r, const QColor& colou
         p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
         break;
     default:
-        p.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - 1.2 * r), QPointF(c.x() + 1.1 * r, c.y() + 0.8 * r),
-                                 QPointF(c.x() - 1.1 * r, c.y() + 0.8 * r)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(c.x(), c.y() - 1.2 * r), QPointF(c.x() + 1.1 * r, c.y() + 0.8 * r),
+                       QPointF(c.x() - 1.1 * r, c.y() + 0.8 * r)}));
         break;
     }
 }
@@ -354,7 +358,8 @@ void drawChart(QPainter& p, const Units& u, const QRect& area, const Session& s)
         names << QStringLiteral("fovea");
     for (auto it = series.cbegin(); it != series.cend(); ++it)
         names << QStringLiteral("%1\u00b0").arg(it.key());
-    const int entryWidth = p.fontMetrics().horizontalAdvance(QStringLiteral("000.0\u00b0")) + u.mm(5);
+    const int entryWidth =
+        p.fontMetrics().horizontalAdvance(QStringLiteral("000.0\u00b0")) + u.mm(5);
     const int perLine = std::max(1, (area.width() - u.mm(10)) / entryWidth);
     const int keyLines = int((names.size() + perLine - 1) / perLine) + 2;
     const int keyHeight = keyLines * lineHeight;
@@ -388,7 +393,9 @@ void drawChart(QPainter& p, const Units& u, const QRect& area, const Session& s)
     const double xStep = niceStep(xMax, 6);
     xMax = std::ceil(xMax / xStep) * xStep;
     const auto X = [&](double e) { return plot.left() + e / xMax * plot.width(); };
-    const auto Y = [&](double l) { return plot.bottom() - (l - yMin) / (yMax - yMin) * plot.height(); };
+    const auto Y = [&](double l) {
+        return plot.bottom() - (l - yMin) / (yMax - yMin) * plot.height();
+    };
 
     // Grid and axes.
     p.setPen(u.pen(QColor(0xd0, 0xd0, 0xd0), 0.3));
@@ -474,10 +481,10 @@ void drawChart(QPainter& p, const Units& u, const QRect& area, const Session& s)
     const QString notes[] = {QStringLiteral("One series a meridian (the nearest spoke)."),
                              QStringLiteral("Filled: recognised; open: misread or not seen.")};
     for (int i = 0; i < 2; ++i)
-        drawFitted(p,
-                   QRect(area.left(), keyTop + (keyLines - 2 + i) * lineHeight, area.width(),
-                         lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, notes[i]);
+        drawFitted(
+            p,
+            QRect(area.left(), keyTop + (keyLines - 2 + i) * lineHeight, area.width(), lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, notes[i]);
     p.restore();
 }
 
@@ -568,7 +575,8 @@ void PaintTestReport(QPainter& p, const QRect& page, int dpi, Session& s,
     for (int i = 0; i < phases.size(); ++i) {
         const int phase = phases[i];
         const int inRow = i / 3 == mapRows - 1 ? int(phases.size()) - 3 * (mapRows - 1) : perRow;
-        const int rowLeft = area.left() + (area.width() - std::min(rowWidth, inRow * cellWidth)) / 2;
+        const int rowLeft =
+            area.left() + (area.width() - std::min(rowWidth, inRow * cellWidth)) / 2;
         const int x = rowLeft + (i % 3) * cellWidth;
         const int top = y + (i / 3) * rowHeight;
         p.setFont(caption);
@@ -610,10 +618,11 @@ void PaintTestReport(QPainter& p, const QRect& page, int dpi, Session& s,
     }
     p.setFont(u.font(6.5));
     p.setPen(QColor(0x50, 0x50, 0x50));
-    p.drawText(QRect(area.left(), area.bottom() - footer + u.mm(1), area.width(), footer - u.mm(1)),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Maps in the Specialist view: each trial an ellipse the size of the "
-                              "letter shown. logMAR = log10(letter height in minutes of arc / 5)."));
+    p.drawText(
+        QRect(area.left(), area.bottom() - footer + u.mm(1), area.width(), footer - u.mm(1)),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Maps in the Specialist view: each trial an ellipse the size of the "
+                       "letter shown. logMAR = log10(letter height in minutes of arc / 5)."));
     p.restore();
     s.rec.TrialOrder = order;
 }
@@ -624,7 +633,8 @@ Status SaveTestReportPdf(Session& s, const ReportContent& content, ReportPaper p
     for (int phase = 0; phase < NumPhases; ++phase)
         any = any || trialCount(s, phase) > 0;
     if (!any)
-        return Status::failure(QStringLiteral("The test holds no trials: there is nothing to report"));
+        return Status::failure(
+            QStringLiteral("The test holds no trials: there is nothing to report"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));

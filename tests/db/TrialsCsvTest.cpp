@@ -1,7 +1,7 @@
 // The trials of stored tests written as CSV.
 
-#include "DbFixture.h"
 #include "TrialsCsv.h"
+#include "DbFixture.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // The one-page report of a test: paper by locale, drawing inside the page,
 // the windows' trial order kept, and refusals that leave no file.
 
+#include "TestReport.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
-#include "TestReport.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ protected:
                 s.rec.TrialPos[phase][k] = {float(45 * (rng() % 8)), float(rng() % 5) * 2};
                 s.rec.TrialLetSize[phase][k] = 0.8 + 0.1 * (rng() % 50);
                 s.rec.TrialScore[phase][k] = uint8_t(rng() % 3);
-                s.rec.TrialShown[phase][k] = phase == PhaseWords ? QStringLiteral("HORSE")
-                                                                 : QStringLiteral("K");
+                s.rec.TrialShown[phase][k] =
+                    phase == PhaseWords ? QStringLiteral("HORSE") : QStringLiteral("K");
                 s.rec.TrialAnswer[phase][k] = QStringLiteral("K");
                 s.rec.PhaseTrialCount[phase] = uint8_t(k);
             }

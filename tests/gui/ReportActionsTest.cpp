@@ -72,7 +72,8 @@ protected:
                 s.rec.TrialLetSize[phase][k] = 1.0 + 0.5 * k;
                 s.rec.TrialScore[phase][k] = uint8_t(k % 3);
                 s.rec.TrialShown[phase][k] = QStringLiteral("K");
-                s.rec.TrialAnswer[phase][k] = k % 3 == 0 ? QStringLiteral("/") : QStringLiteral("K");
+                s.rec.TrialAnswer[phase][k] =
+                    k % 3 == 0 ? QStringLiteral("/") : QStringLiteral("K");
                 s.rec.PhaseTrialCount[phase] = uint8_t(k);
             }
     }
@@ -114,8 +115,9 @@ TEST_F(ReportActions, ViewWindowAndResultsMapSaveTheWholeTestAsOnePage) {
     ASSERT_TRUE(QFileInfo::exists(pdf)) << qPrintable(MessageBox::lastText());
     EXPECT_TRUE(test::readFile(pdf).startsWith("%PDF"));
     const QString text = pdfText(pdf);
-    for (const char* part : {"Global phase (6 trials)", "Threshold phase (3 trials)", "Filled: recognised", "logMAR",
-                             "Letter size (logMAR) by eccentricity", "Viewing dist.", "57.3 cm"})
+    for (const char* part :
+         {"Global phase (6 trials)", "Threshold phase (3 trials)", "Filled: recognised", "logMAR",
+          "Letter size (logMAR) by eccentricity", "Viewing dist.", "57.3 cm"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << qPrintable(text);
     EXPECT_FALSE(text.contains(QLatin1String("Local phase")));
     // The report sorts every phase for its tables; the windows keep the
@@ -127,7 +129,8 @@ TEST_F(ReportActions, ViewWindowAndResultsMapSaveTheWholeTestAsOnePage) {
     const QString nowhere = dir.filePath(QStringLiteral("missing/report.pdf"));
     FileDialog::setNextFile(nowhere);
     f->ChoosFrm->btReport->click();
-    EXPECT_TRUE(MessageBox::lastText().startsWith(QLatin1String("Cannot write"))) << qPrintable(MessageBox::lastText());
+    EXPECT_TRUE(MessageBox::lastText().startsWith(QLatin1String("Cannot write")))
+        << qPrintable(MessageBox::lastText());
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     // Cancelled: nothing written.
     QFile::remove(pdf);
