@@ -353,12 +353,10 @@ std::optional<int> phaseOf(const QString& text) {
 }
 
 std::optional<int> unitOf(const QString& text) {
-    static const QMap<QString, int> units = {{QStringLiteral("mm"), UnitMM},
-                                             {QStringLiteral("M"), UnitMUnits},
-                                             {QStringLiteral("points"), UnitPoints},
-                                             {QStringLiteral("fraction"), UnitFraction},
-                                             {QStringLiteral("visus"), UnitVisus},
-                                             {QStringLiteral("logmar"), UnitLogMAR}};
+    static const QMap<QString, int> units = {
+        {QStringLiteral("mm"), UnitMM},         {QStringLiteral("M"), UnitMUnits},
+        {QStringLiteral("points"), UnitPoints}, {QStringLiteral("fraction"), UnitFraction},
+        {QStringLiteral("visus"), UnitVisus},   {QStringLiteral("logmar"), UnitLogMAR}};
     const auto it = units.find(text);
     return it != units.end() ? std::optional<int>(*it) : std::nullopt;
 }
@@ -376,7 +374,8 @@ int runTable(const QStringList& args) {
             "table needs --phase P: 0..4 or manual, global, local, threshold, words"));
     const auto unit = o.has("--unit") ? unitOf(o.value("--unit")) : std::optional<int>(UnitMM);
     if (!unit)
-        return usageError(QStringLiteral("the unit is one of mm, M, points, fraction, visus, logmar"));
+        return usageError(
+            QStringLiteral("the unit is one of mm, M, points, fraction, visus, logmar"));
     Store st;
     if (!st.open(o))
         return 1;

@@ -10,8 +10,8 @@
 #include "WorkFolder.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 

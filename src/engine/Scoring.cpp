@@ -130,8 +130,8 @@ bool NodePickAccepted(const Session& s, const MapState& map, TGridPoint node) {
 }
 
 QString LetterUnitName(int unit) {
-    static const char* const names[NumLetterUnits] = {"mm", "M units", "Points", "Fractions",
-                                                      "Visus",   "logMAR"};
+    static const char* const names[NumLetterUnits] = {"mm",        "M units", "Points",
+                                                      "Fractions", "Visus",   "logMAR"};
     return unit >= 0 && unit < NumLetterUnits ? QString::fromLatin1(names[unit]) : QString();
 }
 

@@ -2,12 +2,12 @@
 
 #include "AsciiExport.h"
 #include "DataBase.h"
-#include "ReportActions.h"
 #include "FileDialog.h"
 #include "Forms.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "ParameterRules.h"
+#include "ReportActions.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "TChoosFrm.h"

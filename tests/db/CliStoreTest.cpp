@@ -238,7 +238,8 @@ TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
 
     // A thousand more tests: the progress on standard error.
     sql("WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k < 1002) "
-        "INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX, EYE, DISTANCE) SELECT k, 1, 'L', 57.3 FROM n");
+        "INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX, EYE, DISTANCE) SELECT k, 1, 'L', 57.3 FROM "
+        "n");
     sql("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE, ECCENTRIC, DIRECTION, LET_SIZE, SCORE, "
         "SHOWNIMAGE, ANSWER) SELECT TEST_NUM, 1, 2, 45, 3, 2, 'K', 'K' FROM \"TESTS\" WHERE "
         "TEST_NUM > 1");
@@ -249,14 +250,16 @@ TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
 
     const QString pdf = dir.filePath("report.pdf");
     for (const char* paper : {"a4", "letter"}) {
-        r = run({"report", "--test", "1", "--out", pdf, "--paper", paper, "--hide-name", "Study A"});
+        r = run(
+            {"report", "--test", "1", "--out", pdf, "--paper", paper, "--hide-name", "Study A"});
         EXPECT_EQ(r.code, 0) << qPrintable(r.err);
         QProcess info;
         info.start("pdfinfo", {pdf});
         ASSERT_TRUE(info.waitForFinished(60000));
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QRegularExpression("Pages: +1\n"))) << qPrintable(text);
-        EXPECT_TRUE(text.contains(QLatin1String(paper) == QLatin1String("a4") ? "(A4)" : "(letter)"))
+        EXPECT_TRUE(
+            text.contains(QLatin1String(paper) == QLatin1String("a4") ? "(A4)" : "(letter)"))
             << qPrintable(text);
         QProcess words;
         words.start("pdftotext", {pdf, "-"});
