@@ -387,7 +387,7 @@ void drawChart(QPainter& p, const Units& u, const QRect& area, const Session& s)
         extend(pts);
     yMin = std::floor(yMin * 10 - 1) / 10;
     yMax = std::ceil(yMax * 10 + 1) / 10;
-    const double yStep = niceStep(yMax - yMin, 5);
+    const double yStep = niceStep(yMax - yMin, 8);
     yMin = std::floor(yMin / yStep) * yStep;
     yMax = std::ceil(yMax / yStep) * yStep;
     const double xStep = niceStep(xMax, 6);
