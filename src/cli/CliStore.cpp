@@ -353,11 +353,10 @@ std::optional<int> phaseOf(const QString& text) {
 }
 
 std::optional<int> unitOf(const QString& text) {
-    static const QMap<QString, int> units = {{QStringLiteral("mm"), UnitMM},
-                                             {QStringLiteral("M"), UnitMUnits},
-                                             {QStringLiteral("points"), UnitPoints},
-                                             {QStringLiteral("fraction"), UnitFraction},
-                                             {QStringLiteral("visus"), UnitVisus}};
+    static const QMap<QString, int> units = {
+        {QStringLiteral("mm"), UnitMM},         {QStringLiteral("M"), UnitMUnits},
+        {QStringLiteral("points"), UnitPoints}, {QStringLiteral("fraction"), UnitFraction},
+        {QStringLiteral("visus"), UnitVisus},   {QStringLiteral("logmar"), UnitLogMAR}};
     const auto it = units.find(text);
     return it != units.end() ? std::optional<int>(*it) : std::nullopt;
 }
@@ -375,7 +374,8 @@ int runTable(const QStringList& args) {
             "table needs --phase P: 0..4 or manual, global, local, threshold, words"));
     const auto unit = o.has("--unit") ? unitOf(o.value("--unit")) : std::optional<int>(UnitMM);
     if (!unit)
-        return usageError(QStringLiteral("the unit is one of mm, M, points, fraction, visus"));
+        return usageError(
+            QStringLiteral("the unit is one of mm, M, points, fraction, visus, logmar"));
     Store st;
     if (!st.open(o))
         return 1;
@@ -539,7 +539,7 @@ QString StoreCommandsUsage() {
         "                       do, --patient-id names the one\n"
         "        --as-new       insert the name as a new subject in any case\n"
         "      Without the option the case needs, nothing is stored (exit 1).\n"
-        "  zeltran-cli table --test N --phase P [--unit mm|M|points|fraction|visus]\n"
+        "  zeltran-cli table --test N --phase P [--unit mm|M|points|fraction|visus|logmar]\n"
         "      The results table of one phase (0..4, or manual, global, local,\n"
         "      threshold, words): a header line and one line a trial by\n"
         "      eccentricity, then direction, tab-separated; for the Global phase\n"

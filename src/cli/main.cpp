@@ -1,6 +1,7 @@
 // zeltran-cli: runs the test protocols headless with a simulated subject, and
 // the data base commands (CliStore).
 
+#include "CliReports.h"
 #include "CliStore.h"
 #include "MessageBox.h"
 #include "NumericLocale.h"
@@ -10,10 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 using namespace zeltran;
 
@@ -59,7 +63,7 @@ void printUsage(FILE* to) {
             "Example:\n"
             "  zeltran-cli simulate --workdir data --protocol all --seed 1 \\\n"
             "      --observer scotoma=0:4:1.5,threshold=3\n\n") +
-        StoreCommandsUsage();
+        StoreCommandsUsage() + ReportCommandsUsage();
     std::fputs(qPrintable(text), to);
 }
 
@@ -81,7 +85,14 @@ bool parseInt(const QString& text, long long lo, long long hi, long long& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The report draws text, which needs the fonts of a GUI application; it
+    // runs without a display.
+    const bool drawing = argc > 1 && std::string_view(argv[1]) == "report";
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = drawing
+                                                ? std::make_unique<QGuiApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     UsePointAsDecimalSeparator();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -109,6 +120,8 @@ int main(int argc, char** argv) {
         args.insert(1, dir);
         args.insert(1, QStringLiteral("--workdir"));
     }
+    if (IsReportCommand(args[0]))
+        return RunReportCommand(args);
     if (IsStoreCommand(args[0]))
         return RunStoreCommand(args);
     if (args[0] != QLatin1String("simulate"))

@@ -1,6 +1,7 @@
 #include "Scoring.h"
 
 #include "SharedRoutines.h"
+#include "VisualAngle.h"
 
 #include <QtMath>
 
@@ -129,8 +130,8 @@ bool NodePickAccepted(const Session& s, const MapState& map, TGridPoint node) {
 }
 
 QString LetterUnitName(int unit) {
-    static const char* const names[NumLetterUnits] = {"mm", "M units", "Points", "Fractions",
-                                                      "Visus"};
+    static const char* const names[NumLetterUnits] = {"mm",        "M units", "Points",
+                                                      "Fractions", "Visus",   "logMAR"};
     return unit >= 0 && unit < NumLetterUnits ? QString::fromLatin1(names[unit]) : QString();
 }
 
@@ -148,6 +149,14 @@ QString FormatLetterSize(double letterMM, double distanceCm, int unit) {
         const double snellen = SnellenDenominator(letterMM, distanceCm);
         return unit == UnitFraction ? QString::asprintf("20/%2.0f", snellen)
                                     : QString::asprintf("%3.2f", 20.0 / snellen);
+    }
+    case UnitLogMAR: {
+        const std::optional<double> logmar = LetterLogMAR(letterMM, distanceCm);
+        if (!logmar)
+            return QStringLiteral("-");
+        const QString text = QString::asprintf("%.2f", *logmar);
+        // A letter a hair under 5 minutes of arc is 0.00, not -0.00.
+        return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
     }
     default:
         return {};

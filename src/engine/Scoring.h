@@ -59,13 +59,14 @@ enum LetterUnit : int {
     UnitMUnits = 1,
     UnitPoints = 2,
     UnitFraction = 3,
-    UnitVisus = 4
+    UnitVisus = 4,
+    UnitLogMAR = 5
 };
-inline constexpr int NumLetterUnits = 5;
+inline constexpr int NumLetterUnits = 6;
 // The unit's name as the unit choice lists it ("mm", "M units", ...).
 QString LetterUnitName(int unit);
-// A letter height (mm on the screen) in one unit; the Snellen units need the
-// viewing distance (cm) and read "-" without a usable one.
+// A letter height (mm on the screen) in one unit; the Snellen units and
+// logMAR need the viewing distance (cm) and read "-" without a usable one.
 QString FormatLetterSize(double letterMM, double distanceCm, int unit);
 
 } // namespace zeltran

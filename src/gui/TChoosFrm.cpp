@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
+#include "ReportActions.h"
 #include "ResultsInfo.h"
 #include "ResultsLegend.h"
 #include "Session.h"
@@ -110,7 +111,7 @@ void TChoosFrm::createControls() {
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setAutoFillBackground(true);
-    GroupBox1->resize(170, 214);
+    GroupBox1->resize(170, 248);
     RadioGroup1 = new QGroupBox(QStringLiteral("View..."), GroupBox1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(10, 8, 150, 72);
@@ -134,7 +135,10 @@ void TChoosFrm::createControls() {
     btClose = new QPushButton(QStringLiteral("Close"), GroupBox1);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setGeometry(10, 178, 150, 28);
-    for (QPushButton* b : {btTable, PrintBut, btClose})
+    btReport = new QPushButton(QStringLiteral("Save Report as PDF\u2026"), GroupBox1);
+    btReport->setObjectName(QStringLiteral("btReport"));
+    btReport->setGeometry(10, 212, 150, 28);
+    for (QPushButton* b : {btTable, PrintBut, btClose, btReport})
         b->setAutoDefault(false);
 
     Memo1 = new QLabel(
@@ -153,6 +157,7 @@ void TChoosFrm::createControls() {
     connect(rbSubj, &QRadioButton::clicked, this, &TChoosFrm::rbSubjClick);
     connect(btTable, &QPushButton::clicked, this, &TChoosFrm::btTableClick);
     connect(PrintBut, &QPushButton::clicked, this, &TChoosFrm::PrintButClick);
+    connect(btReport, &QPushButton::clicked, this, &TChoosFrm::btReportClick);
     // The button's modal result: the map closes with Cancel.
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -469,6 +474,10 @@ bool TChoosFrm::printWindow(QPrinter& printer) {
     p.drawPicture(0, 0, picture);
     p.end();
     return true;
+}
+
+void TChoosFrm::btReportClick() {
+    SaveReportAsPdf(this, m_session, m_forms);
 }
 
 } // namespace zeltran

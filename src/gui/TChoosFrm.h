@@ -51,6 +51,7 @@ public:
     QPushButton* btTable = nullptr;
     QPushButton* btClose = nullptr;
     QPushButton* PrintBut = nullptr;
+    QPushButton* btReport = nullptr; // "Save Report as PDF..." of the whole test
     QCheckBox* CheckBox1 = nullptr;
     QLabel* Memo1 = nullptr; // "Click at any recognized ...": picking is on
 
@@ -75,6 +76,7 @@ private slots:
     void rbDctrClick();
     void rbSubjClick();
     void PrintButClick();
+    void btReportClick();
 
 private:
     void createControls();

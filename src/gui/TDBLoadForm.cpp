@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "ParameterRules.h"
+#include "ReportActions.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "TChoosFrm.h"
@@ -100,6 +101,10 @@ TDBLoadForm::TDBLoadForm(Session& session, Forms& forms, QWidget* parent)
     bottom->addSpacing(12);
     bottom->addWidget(lbHint, 1);
     bottom->addWidget(btExport);
+    btExportCsv = new QPushButton(QStringLiteral("Export CSV\u2026"), panel);
+    btExportCsv->setObjectName(QStringLiteral("btExportCsv"));
+    btExportCsv->setAutoDefault(false);
+    bottom->addWidget(btExportCsv);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +114,7 @@ TDBLoadForm::TDBLoadForm(Session& session, Forms& forms, QWidget* parent)
 
     connect(btView, &QPushButton::clicked, this, &TDBLoadForm::btViewClick);
     connect(btExport, &QPushButton::clicked, this, &TDBLoadForm::btExportClick);
+    connect(btExportCsv, &QPushButton::clicked, this, &TDBLoadForm::btExportCsvClick);
     connect(TestQGrid, &QAbstractItemView::doubleClicked, this, &TDBLoadForm::TestQGridDblClick);
 }
 
@@ -358,6 +364,13 @@ void TDBLoadForm::btExportClick() {
         if (!ok)
             MessageBox::show(QStringLiteral("Cannot write to ") + chosen, MessageBox::Kind::Error);
     }
+}
+
+void TDBLoadForm::btExportCsvClick() {
+    QList<int32_t> tests;
+    for (int row : selectedRows())
+        tests << m_rows[row].TestNum;
+    ExportTrialsCsv(this, m_forms.Db, tests);
 }
 
 } // namespace zeltran

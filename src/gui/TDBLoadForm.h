@@ -57,11 +57,13 @@ public:
     QTableView* TestQGrid = nullptr;
     QPushButton* btView = nullptr;
     QPushButton* btExport = nullptr;
+    QPushButton* btExportCsv = nullptr; // "Export CSV..." of the selected tests
     QLabel* lbHint = nullptr;
 
 public slots:
     void btViewClick();
     void btExportClick();
+    void btExportCsvClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -57,7 +57,7 @@ TTablForm::TTablForm(Session& session, Forms& forms, TChoosFrm* map)
     RadioGroupTb = new RadioGroup(QStringLiteral("Units..."), units, this);
     RadioGroupTb->setObjectName(QStringLiteral("RadioGroupTb"));
     RadioGroupTb->setAutoFillBackground(true);
-    RadioGroupTb->resize(130, 150);
+    RadioGroupTb->resize(130, 175); // six units
     RadioGroupTb->SetItemIndex(UnitMM);
 
     btPrint = new QPushButton(QStringLiteral("Print"), this);

@@ -2,6 +2,7 @@
 
 #include "DataBase.h"
 #include "Forms.h"
+#include "ReportActions.h"
 #include "Session.h"
 #include "SharedRoutines.h"
 #include "TChoosFrm.h"
@@ -31,7 +32,7 @@ TViewForm::TViewForm(Session& session, Forms& forms, QWidget* parent)
     // Plain entries of the bar, as on a small tool window.
     MainMenu1->setNativeMenuBar(false);
     const auto add = [this](const char* text, const char* name) {
-        QAction* a = MainMenu1->addAction(QString::fromLatin1(text));
+        QAction* a = MainMenu1->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
@@ -41,6 +42,7 @@ TViewForm::TViewForm(Session& session, Forms& forms, QWidget* parent)
     Thresholding1 = add("Thresholding", "Thresholding1");
     Bywords1 = add("By words", "Bywords1");
     Savethistest1 = add("Save data", "Savethistest1");
+    SaveReport1 = add("Save Report as PDF\u2026", "SaveReport1");
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu1);
@@ -48,7 +50,7 @@ TViewForm::TViewForm(Session& session, Forms& forms, QWidget* parent)
     m_hint->setObjectName(QStringLiteral("lbHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_hint);
-    resize(460, 70);
+    resize(620, 70);
 
     connect(Manual1, &QAction::triggered, this, &TViewForm::Manual1Click);
     connect(Global1, &QAction::triggered, this, &TViewForm::Global1Click);
@@ -56,6 +58,7 @@ TViewForm::TViewForm(Session& session, Forms& forms, QWidget* parent)
     connect(Thresholding1, &QAction::triggered, this, &TViewForm::Thresholding1Click);
     connect(Bywords1, &QAction::triggered, this, &TViewForm::Bywords1Click);
     connect(Savethistest1, &QAction::triggered, this, &TViewForm::Savethistest1Click);
+    connect(SaveReport1, &QAction::triggered, this, &TViewForm::SaveReport1Click);
 }
 
 void TViewForm::showEvent(QShowEvent* event) {
@@ -90,6 +93,12 @@ void TViewForm::FormPaint() {
     const bool any = AnyTrials(m_session);
     if (Savethistest1->isEnabled() != any)
         Savethistest1->setEnabled(any);
+    if (SaveReport1->isEnabled() != any)
+        SaveReport1->setEnabled(any);
+}
+
+void TViewForm::SaveReport1Click() {
+    SaveReportAsPdf(this, m_session, m_forms);
 }
 
 void TViewForm::ShowPhaseResults(int phase) {

@@ -33,6 +33,7 @@ public:
     QAction* Thresholding1 = nullptr;
     QAction* Bywords1 = nullptr;
     QAction* Savethistest1 = nullptr;
+    QAction* SaveReport1 = nullptr; // "Save Report as PDF..."
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +46,7 @@ private slots:
     void Thresholding1Click();
     void Bywords1Click();
     void Savethistest1Click();
+    void SaveReport1Click();
 
 private:
     void FormShow();

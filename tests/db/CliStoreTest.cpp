@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -187,6 +188,88 @@ TEST_F(Cli, TableExportAndConsistency) {
     EXPECT_TRUE(r.err.contains("Data base is not consistent"));
     // The list lists tests of existing subjects only.
     EXPECT_EQ(run({"list"}).code, 1);
+}
+
+TEST_F(Cli, CsvAndReportRefuseBadInputAndLeaveNoFile) {
+    ASSERT_EQ(run({"import", anna, "--insert-name"}).code, 0);
+    sql("INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX, EYE, DISTANCE) VALUES (2, 1, 'L', 57.3)");
+    const QString csv = dir.filePath("trials.csv");
+    const QString pdf = dir.filePath("report.pdf");
+    const QString nowhere = dir.filePath("missing/out");
+    struct Case {
+        QStringList args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"csv", "--test", "9", "--out", csv}, 1, "No stored test #9"},
+        {{"csv", "--test", "1", "--test", "2", "--out", csv}, 1, "Test #2 holds no trials"},
+        {{"csv", "--test", "1", "--out", nowhere}, 1, "Cannot write"},
+        {{"csv", "--out", csv}, 2, "--test N"},
+        {{"csv", "--all", "--test", "1"}, 2, "--test N"},
+        {{"report", "--test", "9", "--out", pdf}, 1, "No stored test #9"},
+        {{"report", "--test", "2", "--out", pdf}, 1, "Test #2 holds no trials"},
+        {{"report", "--test", "1", "--out", nowhere}, 1, "Cannot write"},
+        {{"report", "--test", "1", "--out", pdf, "--paper", "A3"}, 2, "a4 or letter"},
+        {{"report", "--test", "1"}, 2, "--out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(csv));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.csv*", "*.pdf*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
+    ASSERT_EQ(run({"import", anna, "--insert-name"}).code, 0);
+    CliRun r = run({"csv", "--test", "1", "--hide-name", "Study A"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    QStringList rows = r.out.split("\r\n");
+    ASSERT_EQ(rows.size(), 5); // the header, three trials, the last line end
+    EXPECT_TRUE(rows[1].startsWith("1,Study A,,,Right,2000-01-01,14:03:27,global,1,4,90,K,K,2,5,"))
+        << qPrintable(rows[1]);
+    EXPECT_TRUE(rows[3].contains(",global,3,2,45,C,/,0,5,")) << qPrintable(rows[3]);
+
+    // A thousand more tests: the progress on standard error.
+    sql("WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k < 1002) "
+        "INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX, EYE, DISTANCE) SELECT k, 1, 'L', 57.3 FROM "
+        "n");
+    sql("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE, ECCENTRIC, DIRECTION, LET_SIZE, SCORE, "
+        "SHOWNIMAGE, ANSWER) SELECT TEST_NUM, 1, 2, 45, 3, 2, 'K', 'K' FROM \"TESTS\" WHERE "
+        "TEST_NUM > 1");
+    r = run({"csv", "--all"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out.count("\r\n"), 1 + 3 + 1001);
+    EXPECT_TRUE(r.err.contains("csv: 1002 of 1002 tests")) << qPrintable(r.err);
+
+    const QString pdf = dir.filePath("report.pdf");
+    for (const char* paper : {"a4", "letter"}) {
+        r = run(
+            {"report", "--test", "1", "--out", pdf, "--paper", paper, "--hide-name", "Study A"});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QRegularExpression("Pages: +1\n"))) << qPrintable(text);
+        EXPECT_TRUE(
+            text.contains(QLatin1String(paper) == QLatin1String("a4") ? "(A4)" : "(letter)"))
+            << qPrintable(text);
+        QProcess words;
+        words.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(words.waitForFinished(60000));
+        const QString page = QString::fromUtf8(words.readAllStandardOutput());
+        EXPECT_TRUE(page.contains("Study A"));
+        EXPECT_TRUE(page.contains("Global phase (3 trials)"));
+        EXPECT_FALSE(page.contains("Smith")); // the name hidden
+        EXPECT_FALSE(page.contains("Patient ID"));
+    }
 }
 
 TEST_F(Cli, AWorkingFolderWithoutItsDataBaseFails) {

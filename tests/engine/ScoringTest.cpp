@@ -219,6 +219,11 @@ TEST(LetterUnits, ConversionsOfTheTable) {
         {5, 57.3, UnitVisus, "0.17"},     {1.5, 100, UnitFraction, "20/21"},
         {1.5, 100, UnitVisus, "0.97"},    {5, 0, UnitFraction, "-"}, // no viewing distance
         {0, 57.3, UnitVisus, "-"}, // an uncalibrated screen records 0 mm
+        // logMAR: 1.4544 mm at 1 m is 5 minutes of arc; 5 mm at 57.3 cm is 30.
+        {1.4544, 100, UnitLogMAR, "0.00"}, {5, 57.3, UnitLogMAR, "0.78"},
+        {14.544, 100, UnitLogMAR, "1.00"}, {1.4, 100, UnitLogMAR, "-0.02"},
+        {1.45, 100, UnitLogMAR, "0.00"}, // -0.0013: no minus sign on a zero
+        {5, 0, UnitLogMAR, "-"},           {0, 57.3, UnitLogMAR, "-"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.mm << " mm, unit " << k.unit);
@@ -226,6 +231,7 @@ TEST(LetterUnits, ConversionsOfTheTable) {
     }
     EXPECT_NEAR(SnellenDenominator(5, 57.3), 120.0, 0.05);
     EXPECT_EQ(LetterUnitName(UnitVisus), "Visus");
+    EXPECT_EQ(LetterUnitName(UnitLogMAR), "logMAR");
 }
 
 } // namespace

@@ -403,14 +403,17 @@ TEST_F(ResultsWindowsTest, TableListsTheTrialsInEveryUnit) {
     EXPECT_EQ(rows[UnitFraction][0][5], "Fractions");
     EXPECT_EQ(rows[UnitFraction][3][5], "20/120");
     EXPECT_EQ(rows[UnitVisus][3][5], "0.17");
+    EXPECT_EQ(rows[UnitLogMAR][0][5], "logMAR");
+    EXPECT_EQ(rows[UnitLogMAR][3][5], "0.78");
 
     ASSERT_TRUE(QFileInfo::exists(pdf));
     // The text extractor spaces words its own way: compare the words.
     const QString text = runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
     EXPECT_TRUE(text.contains("Z E L T R A N T E S T")) << text.toStdString();
     EXPECT_TRUE(text.contains("Name: ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Ecc Angle Shown Answer Score Visus")) << text.toStdString();
-    EXPECT_TRUE(text.contains("4.0 90.0 K K 1.0 0.17")) << text.toStdString();
+    // Printed in the unit chosen last.
+    EXPECT_TRUE(text.contains("Ecc Angle Shown Answer Score logMAR")) << text.toStdString();
+    EXPECT_TRUE(text.contains("4.0 90.0 K K 1.0 0.78")) << text.toStdString();
     ASSERT_GE(lines.size(), 12);
     EXPECT_EQ(lines[0], "               Z E L T R A N   T E S T");
     EXPECT_EQ(lines[8], "");

@@ -1,0 +1,283 @@
+#include "CliReports.h"
+
+#include "DataBase.h"
+#include "MessageBox.h"
+#include "Session.h"
+#include "SessionFile.h"
+#include "SharedRoutines.h"
+#include "StoredTests.h"
+#include "TestReport.h"
+#include "TrialsCsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace zeltran {
+
+namespace {
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "zeltran-cli: %s\n", qPrintable(displayText(text)));
+}
+
+int usageError(const QString& message) {
+    printError(message);
+    std::fprintf(stderr, "Try 'zeltran-cli --help'.\n");
+    return 2;
+}
+
+struct Options {
+    QMap<QString, QStringList> values;
+    QStringList flags;
+    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
+    QString value(const char* name) const {
+        const QStringList v = values.value(QLatin1String(name));
+        return v.isEmpty() ? QString() : v.last();
+    }
+};
+
+std::optional<QString> parseOptions(const QStringList& args, const QStringList& withValue,
+                                    const QStringList& flags, Options& out) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (withValue.contains(a)) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("'%1' lacks its value").arg(a);
+            out.values[a] << args[++i];
+        } else if (flags.contains(a)) {
+            out.flags << a;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option '%1' for %2").arg(a, args[0]);
+        } else {
+            return QStringLiteral("unexpected argument '%1'").arg(a);
+        }
+    }
+    return std::nullopt;
+}
+
+// Test numbers from --test options; each may list several, comma-separated.
+std::optional<QList<int32_t>> testNumbers(const QStringList& values) {
+    QList<int32_t> numbers;
+    for (const QString& value : values)
+        for (const QString& t : value.split(QLatin1Char(','))) {
+            bool ok = false;
+            const long long v = t.trimmed().toLongLong(&ok);
+            if (!ok || v < 1 || v > 2147483647LL)
+                return std::nullopt;
+            if (!numbers.contains(int32_t(v)))
+                numbers << int32_t(v);
+        }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The session of the working folder with its data base open.
+struct Store {
+    bool open(const Options& o) {
+        s.WorkDir =
+            QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath()).absolutePath();
+        MessageBox::setObserver([](const MessageBox::Shown& m) {
+            if (m.kind == MessageBox::Kind::Error || m.kind == MessageBox::Kind::Warning)
+                printError(m.text);
+        });
+        if (Status st = LoadSession(s); !st) {
+            printError(st.message());
+            return false;
+        }
+        db = std::make_unique<DataBase>(s);
+        if (!db->OpenDataBase()) {
+            if (!db->lastError().isEmpty())
+                printError(db->lastError());
+            return false;
+        }
+        return true;
+    }
+    Session s;
+    std::unique_ptr<DataBase> db;
+};
+
+// ---- csv ---------------------------------------------------------------------------
+
+int runCsv(const QStringList& args) {
+    Options o;
+    if (auto e = parseOptions(args, {"--workdir", "--test", "--out", "--hide-name"}, {"--all"}, o))
+        return usageError(*e);
+    TrialsCsvOptions csv;
+    csv.All = o.flags.contains(QLatin1String("--all"));
+    if (csv.All == o.has("--test"))
+        return usageError(QStringLiteral("csv needs --test N (one or more) or --all"));
+    if (o.has("--test")) {
+        const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
+        if (!numbers)
+            return usageError(QStringLiteral("the test number is a whole number from 1"));
+        csv.Tests = *numbers;
+    }
+    csv.HideName = o.has("--hide-name");
+    csv.Label = o.value("--hide-name");
+    bool progressShown = false;
+    csv.Progress = [&](qint64 done, qint64 total) {
+        // Only a long export reports its way; every thousandth test and the last.
+        if (total <= 1000 || (done % 1000 != 0 && done != total))
+            return;
+        std::fprintf(stderr, "\rcsv: %lld of %lld tests", done, total);
+        std::fflush(stderr);
+        progressShown = true;
+    };
+    Store st;
+    if (!st.open(o))
+        return 1;
+    Status result;
+    if (o.has("--out")) {
+        result = SaveTrialsCsv(*st.db, csv, o.value("--out"));
+    } else {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            return 1;
+        result = WriteTrialsCsv(*st.db, csv, out);
+    }
+    if (progressShown)
+        std::fputc('\n', stderr);
+    if (!result) {
+        printError(result.message());
+        return 1;
+    }
+    return 0;
+}
+
+// ---- report ------------------------------------------------------------------------
+
+const char* const StimTypeNames[3] = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
+
+QString number(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+ReportContent reportContent(const StoredTest& t, bool hide, const QString& label) {
+    ReportContent c;
+    const QString name =
+        QStringList{t.LastName.trimmed(), t.FirstName.trimmed()}.join(QStringLiteral(", "));
+    c.title = hide ? label : name;
+    const QString date = t.Date.isValid() ? t.Date.toString(Qt::ISODate) : QString();
+    c.subtitle = QStringLiteral("Test #%1  %2 %3").arg(t.TestNum).arg(date, t.Time.trimmed());
+    QList<ReportField>& f = c.fields;
+    f << ReportField{QStringLiteral("Subject"), hide ? label : name};
+    if (!hide)
+        f << ReportField{QStringLiteral("Patient ID"), QString::number(t.PersIndex)};
+    f << ReportField{QStringLiteral("Test #"), QString::number(t.TestNum)}
+      << ReportField{QStringLiteral("Eye"), EyeNameOf(t.Eye)}
+      << ReportField{QStringLiteral("Dilated"), NoYesOf(t.Dilated)}
+      << ReportField{QStringLiteral("Opt. correction"), number(t.OptCorrec)}
+      << ReportField{QStringLiteral("Date"), date}
+      << ReportField{QStringLiteral("Time"), t.Time.trimmed()}
+      << ReportField{QStringLiteral("Duration"), t.Duration.trimmed()}
+      << ReportField{QStringLiteral("Stimulus"),
+                     QString::fromLatin1(StimTypeNames[StimTypeOf(t.StimulType)])}
+      << ReportField{QStringLiteral("Exposure"), number(t.StimDuration) + QStringLiteral(" s")}
+      << ReportField{QStringLiteral("Polarity"),
+                     QStringLiteral("%1 (G%2/G%3)")
+                         .arg(t.Foregr > t.Backgr ? QStringLiteral("Light on Dark")
+                                                  : QStringLiteral("Dark on Light"))
+                         .arg(t.Backgr)
+                         .arg(t.Foregr)}
+      << ReportField{QStringLiteral("Contrast"), number(t.Contrast)}
+      << ReportField{QStringLiteral("Field radius"), number(t.FieldSize) + QStringLiteral("\u00b0")}
+      << ReportField{QStringLiteral("Viewing dist."),
+                     t.Distance > 0 ? number(t.Distance) + QStringLiteral(" cm")
+                                    : QStringLiteral("none")}
+      << ReportField{QStringLiteral("Calibration"),
+                     QStringLiteral("wheel %1\u00b0, size adj. %2")
+                         .arg(number(t.WheelSize), number(t.SizeAdjus))};
+    return c;
+}
+
+int runReport(const QStringList& args) {
+    Options o;
+    if (auto e =
+            parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {}, o))
+        return usageError(*e);
+    const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
+    if (!numbers || numbers->size() != 1)
+        return usageError(QStringLiteral("report needs one --test N, a whole number from 1"));
+    if (o.value("--out").isEmpty())
+        return usageError(QStringLiteral("report needs --out FILE.pdf"));
+    ReportPaper paper = PaperFromLocale();
+    if (o.has("--paper")) {
+        const QString p = o.value("--paper").toLower();
+        if (p == QLatin1String("a4"))
+            paper = ReportPaper::A4;
+        else if (p == QLatin1String("letter"))
+            paper = ReportPaper::Letter;
+        else
+            return usageError(QStringLiteral("the paper is a4 or letter"));
+    }
+    Store st;
+    if (!st.open(o))
+        return 1;
+    const int32_t n = numbers->first();
+    QString error;
+    const auto rows = QueryStoredTests(*st.db, TestFilter{QString(), 0, n}, &error);
+    if (!rows) {
+        printError(QStringLiteral("Cannot read from TestsTable: ") + error);
+        return 1;
+    }
+    if (rows->isEmpty()) {
+        printError(NoSuchTestText(n));
+        return 1;
+    }
+    LoadStoredTest(st.s, rows->first());
+    if (!LoadTrials(*st.db, st.s, st.s.TestNum))
+        return 1;
+    if (!AnyTrials(st.s)) {
+        printError(NoTrialsText(n));
+        return 1;
+    }
+    const Status saved = SaveTestReportPdf(
+        st.s, reportContent(rows->first(), o.has("--hide-name"), o.value("--hide-name")), paper,
+        o.value("--out"));
+    if (!saved) {
+        printError(saved.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsReportCommand(const QString& name) {
+    return name == QLatin1String("csv") || name == QLatin1String("report");
+}
+
+int RunReportCommand(const QStringList& args) {
+    if (args.size() > 1 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        std::fputs(qPrintable(ReportCommandsUsage()), stdout);
+        return 0;
+    }
+    if (args.value(0) == QLatin1String("csv"))
+        return runCsv(args);
+    return runReport(args);
+}
+
+QString ReportCommandsUsage() {
+    return QStringLiteral(
+        "  zeltran-cli csv (--test N [--test M ...] | --all) [--out FILE] [--hide-name LABEL]\n"
+        "      The trials of the tests as CSV (RFC 4180, UTF-8), one row a trial in\n"
+        "      the order recorded, tests by number: test, subject, last_name,\n"
+        "      first_name, eye, date, time, phase, trial, eccentricity_deg,\n"
+        "      direction_deg, shown, answer, score, letter_mm, letter_arcmin, logmar,\n"
+        "      distance_cm, stimulus_type, contrast. --all writes every test whose\n"
+        "      subject exists. To standard output without --out. --hide-name puts\n"
+        "      LABEL in the subject column and leaves the names empty.\n"
+        "  zeltran-cli report --test N --out FILE.pdf [--hide-name LABEL] [--paper a4|letter]\n"
+        "      The one-page PDF report of a test: its details, the map of each phase,\n"
+        "      the tables of the Threshold and Words phases and letter size (logMAR)\n"
+        "      by eccentricity. The paper follows the locale (LC_PAPER) unless given.\n"
+        "      --hide-name shows LABEL for the subject and leaves out the patient ID.\n");
+}
+
+} // namespace zeltran

@@ -1,0 +1,110 @@
+#include "ReportActions.h"
+
+#include "FileDialog.h"
+#include "Forms.h"
+#include "MessageBox.h"
+#include "ResultsInfo.h"
+#include "Session.h"
+#include "SharedRoutines.h"
+#include "TMainForm.h"
+#include "TrialsCsv.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace zeltran {
+
+namespace {
+
+QString subjectCell(const Forms& forms, int row) {
+    const QTableWidget* grid = forms.MainForm ? forms.MainForm->StringGrid1 : nullptr;
+    const QTableWidgetItem* item = grid ? grid->item(row, 1) : nullptr;
+    return item ? item->text().trimmed() : QString();
+}
+
+QString number(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+// The hourglass while a file is written.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+ReportContent ReportContentFromWindows(const Session& s, const Forms& forms) {
+    ReportContent c;
+    c.title = subjectCell(forms, 0);
+    c.subtitle = QStringLiteral("Test #%1  %2").arg(subjectCell(forms, 2), subjectCell(forms, 6));
+    QList<ReportField>& f = c.fields;
+    f << ReportField{QStringLiteral("Subject"), subjectCell(forms, 0)}
+      << ReportField{QStringLiteral("Patient ID"), subjectCell(forms, 1)}
+      << ReportField{QStringLiteral("Test #"), subjectCell(forms, 2)}
+      << ReportField{QStringLiteral("Eye"), subjectCell(forms, 4)}
+      << ReportField{QStringLiteral("Dilated"), subjectCell(forms, 5)}
+      << ReportField{QStringLiteral("Opt. correction"), subjectCell(forms, 3)}
+      << ReportField{QStringLiteral("Date, time"), subjectCell(forms, 6)}
+      << ReportField{QStringLiteral("Stimulus"),
+                     QString::fromLatin1(StimTypeNames[std::clamp(s.StimType, 0, 2)])}
+      << ReportField{QStringLiteral("Exposure"), ParamGridCell(s, forms, 1) + QStringLiteral(" s")}
+      << ReportField{QStringLiteral("Polarity"), ParamGridCell(s, forms, 2)}
+      << ReportField{QStringLiteral("Contrast"), ParamGridCell(s, forms, 3)}
+      << ReportField{QStringLiteral("Field radius"), number(s.FieldSize) + QStringLiteral("\u00b0")}
+      << ReportField{QStringLiteral("Viewing dist."),
+                     s.Distance > 0 ? number(s.Distance) + QStringLiteral(" cm")
+                                    : QStringLiteral("none")}
+      << ReportField{QStringLiteral("Calibration"),
+                     QStringLiteral("wheel %1\u00b0, size adj. %2")
+                         .arg(number(s.WheelSize), ParamGridCell(s, forms, 0))};
+    return c;
+}
+
+bool SaveReportAsPdf(QWidget* parent, Session& s, const Forms& forms) {
+    if (!AnyTrials(s)) {
+        MessageBox::show(QStringLiteral("The test holds no trials: there is nothing to report"),
+                         MessageBox::Kind::Warning);
+        return false;
+    }
+    const QString path = FileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"),
+                                                     QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    Status st;
+    {
+        BusyCursor busy;
+        st = SaveTestReportPdf(s, ReportContentFromWindows(s, forms), PaperFromLocale(), path);
+    }
+    if (!st) {
+        MessageBox::show(st.message(), MessageBox::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool ExportTrialsCsv(QWidget* parent, DataBase* db, const QList<int32_t>& tests) {
+    if (!db || tests.isEmpty())
+        return false;
+    const QString path = FileDialog::getSaveFileName(parent, QStringLiteral("Export CSV"),
+                                                     QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return false;
+    TrialsCsvOptions o;
+    o.Tests = tests;
+    std::sort(o.Tests.begin(), o.Tests.end());
+    Status st;
+    {
+        BusyCursor busy;
+        st = SaveTrialsCsv(*db, o, path);
+    }
+    if (!st) {
+        MessageBox::show(st.message(), MessageBox::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zeltran
