@@ -164,8 +164,14 @@ void TrialEngine::TypeAnswer(int phase, uint16_t key) {
     if (CursorPos < 1 || CursorPos > AnswerLen())
         return;
     AnswerLine[CursorPos - 1] = ch;
-    if (phase >= 0 && phase < NumPhases && CursorPos <= MaxTrials)
+    if (phase >= 0 && phase < NumPhases && CursorPos <= MaxTrials) {
         m_s.rec.TrialAnswer[phase][CursorPos] = QString(ch);
+        // An earlier answer retyped during a pause: a trial already scored
+        // takes the score of its new answer (a Manual trial is scored as soon
+        // as it is answered; the automatic phases score at their end).
+        if (CursorPos < AnswerLen() && CursorPos <= m_s.rec.PhaseTrialCount[phase])
+            ScoreTrial(phase, CursorPos);
+    }
     if (CursorPos == AnswerLen())
         AnswerDone = true;
     ShowAnswerLine();
@@ -219,8 +225,9 @@ void TrialEngine::ScoreTrial(int phase, int t) {
         return;
     const QString& answer = m_s.rec.TrialAnswer[phase][t];
     const QString& shown = m_s.rec.TrialShown[phase][t];
-    const QChar a = answer.isEmpty() ? QChar() : answer.front();
-    const QChar w = shown.isEmpty() ? QChar() : shown.front();
+    // Answers are typed in capitals; a word is the same word in any case.
+    const QChar a = answer.isEmpty() ? QChar() : answer.front().toUpper();
+    const QChar w = shown.isEmpty() ? QChar() : shown.front().toUpper();
     uint8_t score;
     if (!answer.isEmpty() && a == w)
         score = ScoreRight;
