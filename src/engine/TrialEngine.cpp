@@ -73,14 +73,17 @@ ShownStimulus TrialEngine::PresentTrial(QPoint p, int phase, int first, int last
     } else {
         size = screen().letterSize(p);
     }
+    // The words of Stimuli.ini follow the letters in the stimuli table.
+    const bool word = first >= m_s.WordFirst;
     ShownStimulus shown = screen().showStimulus(StimulusText, p, GrayColor(m_s, m_s.myForegrInd),
-                                                m_s.StimDuration, size);
+                                                m_s.StimDuration, size, word);
     shown.phase = phase;
     shown.trial = t;
     shown.text = StimulusText;
     shown.first = first;
     shown.last = last;
     shown.stimType = m_s.StimType;
+    shown.word = word;
     shown.foveal = foveal;
     LastShown = shown;
     examiner().stimulusShown(shown);
@@ -268,7 +271,7 @@ TrialEngine::ClickResult TrialEngine::ManualTrial(QPoint click) {
     }
     ShownStimulus shown =
         screen().showStimulus(StimulusText, click, GrayColor(m_s, m_s.myForegrInd),
-                              m_s.StimDuration, screen().letterSize(click));
+                              m_s.StimDuration, screen().letterSize(click), word);
     if (word) {
         Wait(m_s.WordWait);
         screen().repaintField();
@@ -279,6 +282,7 @@ TrialEngine::ClickResult TrialEngine::ManualTrial(QPoint click) {
     shown.first = first;
     shown.last = last;
     shown.stimType = m_s.StimType;
+    shown.word = word;
     LastShown = shown;
     examiner().stimulusShown(shown);
     m_s.rec.TrialLetSize[PhaseManual][t] = shown.letterSizeMM;

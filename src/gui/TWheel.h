@@ -115,9 +115,11 @@ public:
     void DrawFixation(bool on);
     // One stimulus centred at p, size pixels high, in colour. A negative
     // duration leaves it drawn; any other removes it after that many seconds,
-    // restoring the area exactly. On the test screen the tone plays first.
+    // restoring the area exactly. On the test screen the tone plays first,
+    // and a letter takes the shape of the stimulus type; a word is always
+    // written in the window's font.
     void ShowStimulus(const QString& text, QPoint p, const QColor& colour, double duration,
-                      double size);
+                      double size, bool word = false);
     QString SpaceLetters(const QString& text) const;
     void SetStatus(const QString& text);
     // Height of the last stimulus in millimetres on the screen (0 uncalibrated).
@@ -179,7 +181,7 @@ private:
     void redrawCanvas();
     void readyCanvas();
     QRect deviceRect(const QRect& r) const;
-    StimulusShape stimulusShape() const;
+    StimulusShape stimulusShape(bool word) const;
     double eraseAllowance(double onsetFlush) const;
 
     WheelGeometry m_geo;

@@ -506,7 +506,7 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
                 const QRect ellipse = LayoutStimulus(face, wheel->SpaceLetters(text), p,
                                                      wheel->wheelGeometry().BaseLetterPx)
                                           .BoxRect();
-                screen.showStimulus(text, p, ink, -1.0, size); // left standing
+                screen.showStimulus(text, p, ink, -1.0, size, kind.word); // left standing
                 const QImage shot =
                     desktopScreen()
                         ->grabWindow(0, ellipse.x(), ellipse.y(), ellipse.width(), ellipse.height())
