@@ -225,6 +225,17 @@ double TWheel::PointerDistance(QPoint p) const {
 }
 void TWheel::ComputeMinSizeAdjust() {
     m_geo.ComputeMinSizeAdjust(m_session);
+    m_minSizeScale = m_geo.PxPerArcmin;
+}
+
+void TWheel::LayOutForItsScreen() {
+    if (!isVisible())
+        if (const QScreen* sc = subjectScreen())
+            resize(sc->geometry().size());
+    ComputeGeometry();
+    if (m_geo.PxPerArcmin != m_minSizeScale)
+        ComputeMinSizeAdjust();
+    Invalidate();
 }
 
 // ------------------------------------------------------------------ colours

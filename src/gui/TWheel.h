@@ -98,6 +98,11 @@ public:
     bool PointerOverlap(QPoint p) const;
     double PointerDistance(QPoint p) const;
     void ComputeMinSizeAdjust();
+    // The test screen laid out for the whole of its screen, shown or not (it
+    // opens full screen). When its scale (pixels per minute of arc) is not
+    // the one the smallest usable size adjustment was worked out for, that
+    // is worked out anew: at start-up, and after a new test field or grid.
+    void LayOutForItsScreen();
 
     // ---- Colours. BackColor is the field; the window colour is the surround.
     QColor BackColor() const { return m_backColor; }
@@ -192,6 +197,7 @@ private:
     QPainter* m_painter = nullptr;
     bool m_syncWithServer = false;
     double m_letterSizeMM = 0;
+    double m_minSizeScale = 0; // PxPerArcmin of the last ComputeMinSizeAdjust
     StimulusTiming m_timing;
     // Recent costs of removing a stimulus, for the wait's allowance.
     std::array<double, 9> m_eraseCosts{};
