@@ -461,10 +461,13 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
     ASSERT_GT(s.ViewerDist, 5);
     TWheel* wheel = forms().Wheel;
     WheelScreen& screen = forms().TestForm->testScreen();
-    // The size adjustment the calibrated screen needs for a sharp 5-minute letter.
+    // Start-up set the size adjustment this screen needs for a sharp
+    // 5-minute letter; the calibration leaves it as it is.
+    const float startUpAdjust = s.SizeAdjust;
     wheel->resize(screenRect.size());
     wheel->ComputeGeometry();
     wheel->ComputeMinSizeAdjust();
+    EXPECT_FLOAT_EQ(startUpAdjust, s.SizeAdjust);
 
     const QRgb ink = GrayColor(s, s.myForegrInd);
     const StimulusKind kinds[] = {
@@ -472,6 +475,9 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
         {"E", StimTumblingE, QStringLiteral("R L U D").split(' '), false},
         {"C", StimLandoltC, QStringLiteral("U L D R").split(' '), false},
         {"word", StimSloan, QStringLiteral("CAT HOUSE").split(' '), true},
+        // A word is a word whatever shape the letters of the test take.
+        {"word (E test)", StimTumblingE, QStringLiteral("DOG").split(' '), true},
+        {"word (C test)", StimLandoltC, QStringLiteral("CUP").split(' '), true},
     };
     GlassDisc glass;
     QList<Row> rows;
