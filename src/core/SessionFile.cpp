@@ -141,7 +141,8 @@ Status ParseStimuliIni(Session& s, const QByteArray& bytes) {
             break; // the table is full: further lines are ignored
         // Answers are typed in capitals: a word is shown and kept the same
         // way, so that the subject sees what is scored and stored.
-        s.Stimuli[++last] = line.toUpper().left(MaxTextLen);
+        // Blanks around a word are no part of it (its first letter scores).
+        s.Stimuli[++last] = line.trimmed().toUpper().left(MaxTextLen);
     }
     s.WordLast = uint8_t(last);
     return {};
