@@ -230,6 +230,30 @@ TEST_F(EngineTest, EscAtTheStartPromptKeepsTheEarlierRun) {
     EXPECT_FALSE(s.Escaped);
 }
 
+// A rerun stopped at its first answer keeps the earlier run whole: its first
+// trial is not left with the new stimulus and place beside the old answer.
+TEST_F(EngineTest, EscAtTheFirstAnswerOfARerunKeepsTheEarlierRunWhole) {
+    s.rec.LocalCentre = {2, 2};
+    engine->RunLocal();
+    ASSERT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 9);
+    const QString shown = s.rec.TrialShown[PhaseLocal][1];
+    const double size = s.rec.TrialLetSize[PhaseLocal][1];
+    const TrialPosition pos = s.rec.TrialPos[PhaseLocal][1];
+
+    s.rec.LocalCentre = {5, 3};
+    examiner.script = {Step::press(vk::Return), Step::press(vk::Escape)};
+    engine->RunLocal();
+    ASSERT_TRUE(s.Escaped);
+    ASSERT_EQ(screen->shown.size(), 10); // the rerun's first stimulus was shown
+    EXPECT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 9);
+    EXPECT_EQ(s.rec.TrialShown[PhaseLocal][1], shown);
+    EXPECT_DOUBLE_EQ(s.rec.TrialLetSize[PhaseLocal][1], size);
+    EXPECT_FLOAT_EQ(s.rec.TrialPos[PhaseLocal][1].Direction, pos.Direction);
+    EXPECT_FLOAT_EQ(s.rec.TrialPos[PhaseLocal][1].Eccentric, pos.Eccentric);
+    EXPECT_EQ(s.rec.TrialScore[PhaseLocal][1], ScoreRight);
+    EXPECT_EQ(s.rec.ScoreMap[PhaseLocal][2][2], ScoreRight);
+}
+
 TEST_F(EngineTest, EscDuringAnswerEntryKeepsTheStimulusButNotTheCount) {
     s.rec.LocalCentre = {2, 2};
     s.rec.TrialAnswer[PhaseLocal][3] = QStringLiteral("Q");
