@@ -236,7 +236,10 @@ TEST_F(X11Desktop, TheCalibrationDiscIsTheTestScreensDisc) {
     driver.onNext<TCalibrForm>(
         [&](TCalibrForm* c) {
             EXPECT_TRUE(settle(c)) << "the calibration window did not settle";
-            calibFrame = c->frameGeometry();
+            // The window's own area: it has no frame, and Qt under openbox
+            // now and then reports a frame of 1 x 1 pixel for a full-screen
+            // frameless window although the window covers the screen.
+            calibFrame = c->geometry();
             calibLayout = c->wheelGeometry();
             const QImage shot = grabScreen();
             calibDisc = measureDisc(shot, screenCentre(), FieldWhite);
