@@ -772,6 +772,7 @@ void TMainForm::RetrieveFlow(bool exporting) {
     m_forms.DBLoadForm->setExportMode(exporting);
     m_forms.DBLoadForm->RunTestQuery();
     m_forms.DBLoadForm->setExportMode(false);
+    m_forms.DBLoadForm->RestoreGrid();
     ResetTestRecord(s);
     RefreshSubjectForm();
     updateDerivedState();

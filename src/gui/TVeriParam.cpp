@@ -370,6 +370,12 @@ void TVeriParam::ChangeTestField() {
     MessageBox::show(QStringLiteral("Re-adjust viewing distance!"), MessageBox::Kind::Warning);
 }
 
+bool TVeriParam::SelectGrid(int index) {
+    if (m_session.GridIndex != index)
+        SwitchTheGrid();
+    return m_session.GridIndex == index;
+}
+
 void TVeriParam::SwitchTheGrid() {
     if (!SwitchGrid(m_session).ok())
         return;
