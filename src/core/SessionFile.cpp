@@ -139,7 +139,10 @@ Status ParseStimuliIni(Session& s, const QByteArray& bytes) {
     for (const QString& line : lines) {
         if (last >= MaxStimuli)
             break; // the table is full: further lines are ignored
-        s.Stimuli[++last] = line.left(MaxTextLen);
+        // Answers are typed in capitals: a word is shown and kept the same
+        // way, so that the subject sees what is scored and stored.
+        // Blanks around a word are no part of it (its first letter scores).
+        s.Stimuli[++last] = line.trimmed().toUpper().left(MaxTextLen);
     }
     s.WordLast = uint8_t(last);
     return {};

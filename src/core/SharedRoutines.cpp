@@ -66,13 +66,21 @@ QString PickStimulus(Session& s, int first, int last) {
         result = s.Stimuli[first];
     } else {
         // Redraw while the pick repeats the previous stimulus; when every
-        // entry of the range is the same text a repeat is accepted.
+        // entry of the range is the same text a repeat is accepted. A blank
+        // entry (an empty line of the words file) would show nothing and be
+        // scored as not seen: it is redrawn too while the range holds a text.
+        const auto shows = [](const QString& t) { return !t.trimmed().isEmpty(); };
+        bool anyShown = false;
         bool anyOther = false;
-        for (int i = first; i <= last && !anyOther; ++i)
-            anyOther = s.Stimuli[i] != s.LastStimulus;
+        for (int i = first; i <= last; ++i) {
+            if (!shows(s.Stimuli[i]))
+                continue;
+            anyShown = true;
+            anyOther = anyOther || s.Stimuli[i] != s.LastStimulus;
+        }
         do {
             result = s.Stimuli[first + s.random(last - first + 1)];
-        } while (anyOther && result == s.LastStimulus);
+        } while ((anyShown && !shows(result)) || (anyOther && result == s.LastStimulus));
     }
     s.LastStimulus = result;
     return result;

@@ -108,10 +108,11 @@ void InMemoryScreen::setPointers(int count, double start) {
     m_geom.SetPointers(uint8_t(count), start);
 }
 
-ShownStimulus InMemoryScreen::showStimulus(const QString& text, QPoint p, QRgb, double,
-                                           int sizePx) {
+ShownStimulus InMemoryScreen::showStimulus(const QString& text, QPoint p, QRgb, double, int sizePx,
+                                           bool word) {
     ShownStimulus s;
     s.text = text;
+    s.word = word;
     s.at = p;
     s.sizePx = sizePx;
     // The wheel's diameter on the screen is WheelDiam centimetres over 2R pixels.

@@ -42,7 +42,7 @@ public:
     void rotatePointers(double step) override;
     void setPointers(int count, double start) override;
     ShownStimulus showStimulus(const QString& text, QPoint p, QRgb colour, double seconds,
-                               int sizePx) override;
+                               int sizePx, bool word) override;
     void clearField() override { ++fieldClears; }
     void repaintField() override { ++fieldRepaints; }
     void setCursorCount(int count) override { cursorCount = count; }

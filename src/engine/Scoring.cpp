@@ -23,18 +23,58 @@ int trialCount(const Session& s, int phase) {
     return std::min<int>(s.rec.PhaseTrialCount[phase], MaxTrials);
 }
 
-// Nearest ring of an eccentricity, halves to the even ring. Settings never
+// Whether the rings of the grid in force lie at equal steps (the default
+// grid and any grid with radii k, 2k, 3k, ...).
+bool equallySpaced(const Session& s, int rings) {
+    const double outer = s.RingRadius[rings];
+    for (int i = 1; i < rings; ++i)
+        if (double(s.RingRadius[i]) * rings != i * outer)
+            return false;
+    return true;
+}
+
+// Nearer of rings i and i + 1 at fraction f of the way between them; half
+// way goes to the even ring.
+int nearer(int i, double f) {
+    if (f > 0.5)
+        return i + 1;
+    if (f < 0.5)
+        return i;
+    return i % 2 == 0 ? i : i + 1;
+}
+
+// The grid's own ring of an eccentricity: the ring whose radius is nearest,
+// half way to the even ring. Beyond the outermost ring (a Manual click out to
+// the rim) the rings go on at the outermost spacing. On equally spaced rings
+// this is round(rings × eccentricity / field), computed so. Settings never
 // give a field of 0 degrees; should one arrive, everything off centre counts
 // as the outermost ring rather than dividing by zero.
 int ringIndex(const Session& s, float eccentric) {
+    const int rings = std::clamp<int>(s.NumRings, 1, MaxRings);
+    const double outer = s.RingRadius[rings];
     double x;
-    if (s.FieldSize > 0)
-        x = std::nearbyint(double(s.NumRings) * double(eccentric) / double(s.FieldSize));
-    else
-        x = eccentric > 0 ? s.NumRings : 0;
+    if (!(s.FieldSize > 0)) {
+        x = eccentric > 0 ? rings : 0;
+    } else if (!(outer > 0) || equallySpaced(s, rings)) {
+        x = std::nearbyint(double(rings) * double(eccentric) / double(s.FieldSize));
+    } else {
+        // Radii relative to the outermost ring, which lies at the field's edge.
+        const double u = double(eccentric) / double(s.FieldSize) * outer;
+        const auto radius = [&](int i) { return i == 0 ? 0.0 : double(s.RingRadius[i]); };
+        if (u >= outer) {
+            const double step = outer - radius(rings - 1);
+            x = step > 0 ? rings + std::nearbyint((u - outer) / step) : rings;
+        } else {
+            int i = 0;
+            while (i + 1 < rings && u >= radius(i + 1))
+                ++i;
+            const double span = radius(i + 1) - radius(i);
+            x = span > 0 ? nearer(i, (u - radius(i)) / span) : i;
+        }
+    }
     // A negative eccentricity (only from a damaged record) counts as foveal;
     // the upper clamp merely keeps the conversion defined.
-    return int(std::clamp(x, 0.0, 1000.0));
+    return std::isnan(x) ? 0 : int(std::clamp(x, 0.0, 1000.0));
 }
 
 } // namespace

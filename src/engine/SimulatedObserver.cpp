@@ -197,7 +197,8 @@ QString SimulatedObserver::respond(const Session& s, const ShownStimulus& shown)
         recognitionProbability(shown.sizeArcmin, shown.eccentricity) * (1.0 - m_p.lapse);
     if (uniform() < p)
         return shown.text;
-    if (uniform() < guessRate(shown.stimType))
+    // A word is a word whatever shape the letters of the test take.
+    if (uniform() < guessRate(shown.word ? StimSloan : shown.stimType))
         return shown.text;
     return otherThan(s, shown);
 }

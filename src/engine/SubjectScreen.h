@@ -27,6 +27,7 @@ struct ShownStimulus {
     float direction = 0;    // degrees counter-clockwise from the right
     float eccentricity = 0; // degrees from fixation
     int stimType = StimSloan;
+    bool word = false;   // a word of Stimuli.ini, drawn as a word whatever the type
     bool foveal = false; // a foveal catch trial of the Global phase
 };
 
@@ -69,9 +70,11 @@ public:
     virtual void setPointers(int count, double start) = 0;
 
     // Flashes a stimulus (the warning tone first) for the given seconds at
-    // p with a letter height of sizePx pixels, and reports what was drawn.
+    // p with a letter height of sizePx pixels, and reports what was drawn. A
+    // word is drawn as a word in the word face; a letter takes the shape of
+    // the stimulus type (a Sloan letter, a tumbling E or a Landolt C).
     virtual ShownStimulus showStimulus(const QString& text, QPoint p, QRgb colour, double seconds,
-                                       int sizePx) = 0;
+                                       int sizePx, bool word) = 0;
     // Word stimuli of the Manual mode: the pointers go before the word and
     // return after it.
     virtual void clearField() = 0;

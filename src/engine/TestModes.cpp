@@ -37,6 +37,11 @@ void TrialEngine::RunPhase(const PhasePlan& plan) {
     m_s.Escaped = IsAbortKey(examiner().waitKey(false));
     const int count = std::min(plan.count, MaxTrials);
     for (int t = 1; t <= count && !m_s.Escaped; ++t) {
+        // What the record holds for trial t now: an earlier run's trial while
+        // the phase's count still covers it (a rerun's first trial).
+        const TGridPoint earlierNode = PhasePoints[phase][t];
+        const QString earlierShown = m_s.rec.TrialShown[phase][t];
+        const double earlierSize = m_s.rec.TrialLetSize[phase][t];
         const TGridPoint node = plan.node(t);
         PhasePoints[phase][t] = node;
         if (plan.beforeTrial)
@@ -48,8 +53,17 @@ void TrialEngine::RunPhase(const PhasePlan& plan) {
         Wait(RandomDelay(m_s));
         const ShownStimulus shown = PresentTrial(p, phase, plan.first, plan.last, t);
         m_s.rec.TrialLetSize[phase][t] = shown.letterSizeMM;
-        if (!AnswerEntry(phase))
-            break; // the trial under way is not counted
+        if (!AnswerEntry(phase)) {
+            // The trial under way is not counted. Where it overwrote a trial
+            // still counted, that trial gets its own stimulus and place back,
+            // so it is not scored and mapped against another's answer.
+            if (t <= m_s.rec.PhaseTrialCount[phase]) {
+                PhasePoints[phase][t] = earlierNode;
+                m_s.rec.TrialShown[phase][t] = earlierShown;
+                m_s.rec.TrialLetSize[phase][t] = earlierSize;
+            }
+            break;
+        }
         m_s.rec.PhaseTrialCount[phase] = uint8_t(t);
         if (plan.stopAfter && plan.stopAfter(t))
             break;

@@ -73,14 +73,17 @@ ShownStimulus TrialEngine::PresentTrial(QPoint p, int phase, int first, int last
     } else {
         size = screen().letterSize(p);
     }
+    // The words of Stimuli.ini follow the letters in the stimuli table.
+    const bool word = first >= m_s.WordFirst;
     ShownStimulus shown = screen().showStimulus(StimulusText, p, GrayColor(m_s, m_s.myForegrInd),
-                                                m_s.StimDuration, size);
+                                                m_s.StimDuration, size, word);
     shown.phase = phase;
     shown.trial = t;
     shown.text = StimulusText;
     shown.first = first;
     shown.last = last;
     shown.stimType = m_s.StimType;
+    shown.word = word;
     shown.foveal = foveal;
     LastShown = shown;
     examiner().stimulusShown(shown);
@@ -164,8 +167,14 @@ void TrialEngine::TypeAnswer(int phase, uint16_t key) {
     if (CursorPos < 1 || CursorPos > AnswerLen())
         return;
     AnswerLine[CursorPos - 1] = ch;
-    if (phase >= 0 && phase < NumPhases && CursorPos <= MaxTrials)
+    if (phase >= 0 && phase < NumPhases && CursorPos <= MaxTrials) {
         m_s.rec.TrialAnswer[phase][CursorPos] = QString(ch);
+        // An earlier answer retyped during a pause: a trial already scored
+        // takes the score of its new answer (a Manual trial is scored as soon
+        // as it is answered; the automatic phases score at their end).
+        if (CursorPos < AnswerLen() && CursorPos <= m_s.rec.PhaseTrialCount[phase])
+            ScoreTrial(phase, CursorPos);
+    }
     if (CursorPos == AnswerLen())
         AnswerDone = true;
     ShowAnswerLine();
@@ -219,8 +228,9 @@ void TrialEngine::ScoreTrial(int phase, int t) {
         return;
     const QString& answer = m_s.rec.TrialAnswer[phase][t];
     const QString& shown = m_s.rec.TrialShown[phase][t];
-    const QChar a = answer.isEmpty() ? QChar() : answer.front();
-    const QChar w = shown.isEmpty() ? QChar() : shown.front();
+    // Answers are typed in capitals; a word is the same word in any case.
+    const QChar a = answer.isEmpty() ? QChar() : answer.front().toUpper();
+    const QChar w = shown.isEmpty() ? QChar() : shown.front().toUpper();
     uint8_t score;
     if (!answer.isEmpty() && a == w)
         score = ScoreRight;
@@ -261,7 +271,7 @@ TrialEngine::ClickResult TrialEngine::ManualTrial(QPoint click) {
     }
     ShownStimulus shown =
         screen().showStimulus(StimulusText, click, GrayColor(m_s, m_s.myForegrInd),
-                              m_s.StimDuration, screen().letterSize(click));
+                              m_s.StimDuration, screen().letterSize(click), word);
     if (word) {
         Wait(m_s.WordWait);
         screen().repaintField();
@@ -272,6 +282,7 @@ TrialEngine::ClickResult TrialEngine::ManualTrial(QPoint click) {
     shown.first = first;
     shown.last = last;
     shown.stimType = m_s.StimType;
+    shown.word = word;
     LastShown = shown;
     examiner().stimulusShown(shown);
     m_s.rec.TrialLetSize[PhaseManual][t] = shown.letterSizeMM;

@@ -213,6 +213,8 @@ void WheelGeometry::ComputeMinSizeAdjust(Session& s) const {
     }
     s.SizeAdjust = s.MinSizeAdjust;
     s.SizeStep = s.MinSizeStep;
+    // A test stores the factor its letters are drawn with.
+    s.TestSizeAdjust = s.SizeAdjust;
 }
 
 QPoint WheelGeometry::NodePixel(int spoke, int ring) const {

@@ -269,10 +269,33 @@ bool TDBLoadForm::LoadTest() {
         params->setParamText(7, NoYesOf(t.ConstSize));
     }
 
+    // A test is drawn and scored on the grid it was run with: the rings of
+    // the other grid would give its nodes other rings and weights.
+    if (TVeriParam* params = m_forms.VeriParam) {
+        const QString flag = t.Parafoveal.trimmed().toUpper();
+        const int grid = flag == QLatin1String("Y")   ? 1
+                         : flag == QLatin1String("N") ? 0
+                                                      : s.GridIndex;
+        if (grid != s.GridIndex) {
+            if (m_gridBefore < 0) {
+                m_gridBefore = s.GridIndex;
+                m_sessionChangedBefore = s.SessionChanged;
+            }
+            params->SelectGrid(grid);
+        }
+    }
     LoadStoredTest(s, t);
     if (m_forms.ChoosFrm)
         m_forms.ChoosFrm->FormResize();
     return LoadTrials();
+}
+
+void TDBLoadForm::RestoreGrid() {
+    if (m_gridBefore < 0)
+        return;
+    if (m_forms.VeriParam && m_forms.VeriParam->SelectGrid(m_gridBefore))
+        m_session.SessionChanged = m_sessionChangedBefore;
+    m_gridBefore = -1;
 }
 
 bool TDBLoadForm::LoadTrials() {

@@ -41,6 +41,9 @@ public:
     // Loads the current row into the windows, the session and the record;
     // false when there is none or its trials could not all be read.
     bool LoadTest();
+    // After viewing: the grid that was in force before a test of the other
+    // grid was loaded is put back, and whether the settings changed with it.
+    void RestoreGrid();
     // Reads the trials of Session::TestNum into the test record (emptied
     // first); false, with the message shown, when they could not all be read.
     bool LoadTrials();
@@ -85,6 +88,8 @@ private:
     Forms& m_forms;
     QStandardItemModel* m_model = nullptr;
     QList<StoredTest> m_rows;
+    int m_gridBefore = -1; // the grid in force before a test of the other grid
+    bool m_sessionChangedBefore = false;
     TestFilter m_filter;
     bool m_exportMode = false;
 };

@@ -388,6 +388,9 @@ void TMainForm::FormShow() {
         QFont f(s.FontName);
         f.setBold(true);
         wheel->setFont(f);
+        // Laid out for its screen, the test screen's scale decides the
+        // smallest size adjustment that shows a 5-minute letter sharply.
+        wheel->LayOutForItsScreen();
     }
     // 5., 6. The data base, its alias as the caption.
     if (m_forms.Db)
@@ -769,6 +772,7 @@ void TMainForm::RetrieveFlow(bool exporting) {
     m_forms.DBLoadForm->setExportMode(exporting);
     m_forms.DBLoadForm->RunTestQuery();
     m_forms.DBLoadForm->setExportMode(false);
+    m_forms.DBLoadForm->RestoreGrid();
     ResetTestRecord(s);
     RefreshSubjectForm();
     updateDerivedState();

@@ -370,6 +370,12 @@ void TVeriParam::ChangeTestField() {
     MessageBox::show(QStringLiteral("Re-adjust viewing distance!"), MessageBox::Kind::Warning);
 }
 
+bool TVeriParam::SelectGrid(int index) {
+    if (m_session.GridIndex != index)
+        SwitchTheGrid();
+    return m_session.GridIndex == index;
+}
+
 void TVeriParam::SwitchTheGrid() {
     if (!SwitchGrid(m_session).ok())
         return;
@@ -379,15 +385,9 @@ void TVeriParam::SwitchTheGrid() {
 }
 
 void TVeriParam::RelayoutWheels() {
-    if (TWheel* wheel = m_forms.Wheel) {
-        // The test screen opens over the whole screen: lay it out for that
-        // size even while it is hidden.
-        if (!wheel->isVisible())
-            if (const QScreen* screen = wheel->screen())
-                wheel->resize(screen->geometry().size());
-        wheel->ComputeGeometry();
-        wheel->Invalidate();
-    }
+    // A new scale also decides the smallest letter the screen shows sharply.
+    if (TWheel* wheel = m_forms.Wheel)
+        wheel->LayOutForItsScreen();
     // The results map draws the same rings and nodes: it follows at once,
     // not only when its size next changes.
     if (TChoosFrm* map = m_forms.ChoosFrm)

@@ -52,6 +52,9 @@ public:
     int target() const;
     // Chooses the target item without passing it on to the other windows.
     void setTarget(int item);
+    // Puts grid index (0, or 1 with the parafoveal ring) in force as the
+    // "Parafoveal ring?" row does, when it is not. False when it could not.
+    bool SelectGrid(int index);
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;

@@ -225,6 +225,17 @@ double TWheel::PointerDistance(QPoint p) const {
 }
 void TWheel::ComputeMinSizeAdjust() {
     m_geo.ComputeMinSizeAdjust(m_session);
+    m_minSizeScale = m_geo.PxPerArcmin;
+}
+
+void TWheel::LayOutForItsScreen() {
+    if (!isVisible())
+        if (const QScreen* sc = subjectScreen())
+            resize(sc->geometry().size());
+    ComputeGeometry();
+    if (m_geo.PxPerArcmin != m_minSizeScale)
+        ComputeMinSizeAdjust();
+    Invalidate();
 }
 
 // ------------------------------------------------------------------ colours
@@ -489,8 +500,8 @@ void TWheel::PlayTone() {
     MediaPlayer1->play();
 }
 
-StimulusShape TWheel::stimulusShape() const {
-    if (!IsTestScreen())
+StimulusShape TWheel::stimulusShape(bool word) const {
+    if (!IsTestScreen() || word)
         return StimulusShape::Text;
     switch (m_session.StimType) {
     case StimTumblingE:
@@ -515,7 +526,7 @@ double TWheel::eraseAllowance(double onsetFlush) const {
 }
 
 void TWheel::ShowStimulus(const QString& text, QPoint p, const QColor& colour, double duration,
-                          double size) {
+                          double size, bool word) {
     const int64_t freq =
         m_session.PerfFrequency > 0 ? m_session.PerfFrequency : QueryPerfFrequency();
     const int64_t tCall = QueryPerfCounter();
@@ -529,7 +540,7 @@ void TWheel::ShowStimulus(const QString& text, QPoint p, const QColor& colour, d
     const StimulusFont stimFont(font(), RoundEven(size * m_session.FontHeightRatio));
     m_letterSizeMM = m_geo.R > 0 ? size * m_session.WheelDiam / (0.2 * m_geo.R) : 0.0;
     const StimulusLayout layout = LayoutStimulus(stimFont, text, p, m_geo.BaseLetterPx);
-    const StimulusShape shape = stimulusShape();
+    const StimulusShape shape = stimulusShape(word);
     const QRect area = StimulusRect(shape, p, size, layout);
     const QColor back = m_backColor;
     const bool foveal = m_session.CentFix && std::hypot(double(p.x() - m_geo.CX),

@@ -98,6 +98,11 @@ public:
     bool PointerOverlap(QPoint p) const;
     double PointerDistance(QPoint p) const;
     void ComputeMinSizeAdjust();
+    // The test screen laid out for the whole of its screen, shown or not (it
+    // opens full screen). When its scale (pixels per minute of arc) is not
+    // the one the smallest usable size adjustment was worked out for, that
+    // is worked out anew: at start-up, and after a new test field or grid.
+    void LayOutForItsScreen();
 
     // ---- Colours. BackColor is the field; the window colour is the surround.
     QColor BackColor() const { return m_backColor; }
@@ -115,9 +120,11 @@ public:
     void DrawFixation(bool on);
     // One stimulus centred at p, size pixels high, in colour. A negative
     // duration leaves it drawn; any other removes it after that many seconds,
-    // restoring the area exactly. On the test screen the tone plays first.
+    // restoring the area exactly. On the test screen the tone plays first,
+    // and a letter takes the shape of the stimulus type; a word is always
+    // written in the window's font.
     void ShowStimulus(const QString& text, QPoint p, const QColor& colour, double duration,
-                      double size);
+                      double size, bool word = false);
     QString SpaceLetters(const QString& text) const;
     void SetStatus(const QString& text);
     // Height of the last stimulus in millimetres on the screen (0 uncalibrated).
@@ -179,7 +186,7 @@ private:
     void redrawCanvas();
     void readyCanvas();
     QRect deviceRect(const QRect& r) const;
-    StimulusShape stimulusShape() const;
+    StimulusShape stimulusShape(bool word) const;
     double eraseAllowance(double onsetFlush) const;
 
     WheelGeometry m_geo;
@@ -190,6 +197,7 @@ private:
     QPainter* m_painter = nullptr;
     bool m_syncWithServer = false;
     double m_letterSizeMM = 0;
+    double m_minSizeScale = 0; // PxPerArcmin of the last ComputeMinSizeAdjust
     StimulusTiming m_timing;
     // Recent costs of removing a stimulus, for the wait's allowance.
     std::array<double, 9> m_eraseCosts{};

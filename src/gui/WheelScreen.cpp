@@ -146,11 +146,12 @@ void WheelScreen::setPointers(int count, double start) {
 }
 
 ShownStimulus WheelScreen::showStimulus(const QString& text, QPoint p, QRgb colour, double seconds,
-                                        int sizePx) {
+                                        int sizePx, bool word) {
     TWheel& w = wheel();
-    w.ShowStimulus(w.SpaceLetters(text), p, QColor::fromRgb(colour), seconds, sizePx);
+    w.ShowStimulus(w.SpaceLetters(text), p, QColor::fromRgb(colour), seconds, sizePx, word);
     ShownStimulus s;
     s.text = text;
+    s.word = word;
     s.at = p;
     s.sizePx = sizePx;
     s.letterSizeMM = w.LetterSizeMM();

@@ -49,7 +49,7 @@ public:
     void rotatePointers(double step) override;
     void setPointers(int count, double start) override;
     ShownStimulus showStimulus(const QString& text, QPoint p, QRgb colour, double seconds,
-                               int sizePx) override;
+                               int sizePx, bool word) override;
     void clearField() override;
     void repaintField() override;
     void setCursorCount(int count) override;

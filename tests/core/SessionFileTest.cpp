@@ -252,6 +252,10 @@ TEST(StimuliIni, FillsWordsFromEntryFifteen) {
         {"crlf lines", "CAT\r\nDOG\r\n", 16, "CAT"},
         {"empty line gives an empty entry", "\nDOG\n", 16, ""},
         {"no final line break", "CAT\nDOG", 16, "CAT"},
+        // Answers are typed in capitals: words are read the same way.
+        {"lower-case words", "house\nDog\n", 16, "HOUSE"},
+        // Blanks around a word are no part of it: the first letter scores.
+        {"blanks around a word", "  cat \t\nDOG\n", 16, "CAT"},
     };
     for (const auto& c : cases) {
         Session s;

@@ -112,6 +112,21 @@ TEST(PickStimulus, NeverRepeatsWhenItCanAndNeverHangs) {
     EXPECT_EQ(PickStimulus(s, 15, 16), QStringLiteral("same"));
 }
 
+// A blank entry (an empty line of Stimuli.ini) shows the subject nothing and
+// would be scored as not seen: it is never picked while the range holds a
+// word, even one that repeats the last.
+TEST(PickStimulus, NeverPicksABlankEntryBesideAWord) {
+    Session s;
+    s.Stimuli[15] = "";
+    s.Stimuli[16] = "DOG";
+    s.Stimuli[17] = "   ";
+    s.Stimuli[18] = "";
+    for (int n = 0; n < 200; ++n)
+        EXPECT_EQ(PickStimulus(s, 15, 18), QStringLiteral("DOG"));
+    // Nothing but blanks: the range's own entry, without hanging.
+    EXPECT_TRUE(PickStimulus(s, 17, 18).trimmed().isEmpty());
+}
+
 TEST(InsertFovealTrials, OneFovealTrialInEachQuarter) {
     Session s;
     s.NumGridPoints = 32;

@@ -2,9 +2,17 @@
 // letter-size units of the results windows.
 #include "Scoring.h"
 
+#include "GridFile.h"
+#include "InMemoryScreen.h"
+#include "SharedRoutines.h"
+#include "TestUtil.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <initializer_list>
+#include <vector>
 
 namespace zeltran {
 namespace {
@@ -101,6 +109,70 @@ TEST_F(ScoringTest, RingIndexRoundsHalfWayToTheEvenRing) {
             EXPECT_FLOAT_EQ(c.E, k.weight);
             EXPECT_FLOAT_EQ(c.H, 1);
         }
+    }
+}
+
+// Each ring of a grid weighs as that ring, however unequally the rings are
+// spaced: a trial at a node counts on the node's own ring. The shipped grids
+// have rings at 2, 3.5, 5.5 and 8 degrees (and 1 degree on the 40-point grid).
+TEST_F(ScoringTest, EveryNodeWeighsAsItsOwnRing) {
+    struct Case {
+        const char* name;
+        std::vector<float> radii;   // a file of data/ when empty
+        std::vector<float> weights; // ring 1 first
+    };
+    const Case cases[] = {
+        {"32@8x4.grd", {}, {6, 4, 4, 3}},
+        {"40@8x5.grd", {}, {6, 4, 4, 3, 3}},
+        // A constructed grid: rings crowded inwards, then wide apart.
+        {"crowded", {10, 15, 20, 80}, {6, 4, 4, 3}},
+        // Equally spaced, as the default grid.
+        {"equal", {10, 20, 30, 40, 50, 60, 70, 80}, {6, 4, 4, 3, 3, 2, 2, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.radii.empty()) {
+            const QString name = QString::fromLatin1(k.name);
+            GridData grid;
+            ASSERT_TRUE(
+                ParseGridFile(test::readFile(QDir(test::dataDir()).filePath(name)), name, grid)
+                    .ok());
+            ApplyGrid(s, grid);
+        } else {
+            s.NumRings = uint8_t(k.radii.size());
+            for (size_t r = 0; r < k.radii.size(); ++r)
+                s.RingRadius[r + 1] = k.radii[r];
+        }
+        ASSERT_EQ(size_t(s.NumRings), k.weights.size());
+        s.MaxEccent = 8;
+        s.WheelAngl = 10;
+        ComputeWheelGeometry(s);
+        // The places a Global run records: its screen's polar place of each node.
+        InMemoryScreen screen(s, 1920, 1080);
+        for (int r = 1; r <= s.NumRings; ++r) {
+            SCOPED_TRACE(r);
+            record(PhaseGlobal, {{screen.nodeToPolar({3, r}).Eccentric, 90, 2}});
+            EXPECT_FLOAT_EQ(score().E, k.weights[r - 1]);
+        }
+    }
+}
+
+// Between two rings the nearer one counts; beyond the outermost ring (a
+// Manual click out to the rim) the rings go on at the outermost spacing.
+TEST_F(ScoringTest, BetweenUnequalRingsTheNearerCounts) {
+    s.NumRings = 5;
+    s.RingRadius = {0, 10, 20, 35, 55, 80}; // 1, 2, 3.5, 5.5, 8 degrees
+    struct Case {
+        float ecc;
+        float weight; // 0: foveal
+    };
+    const Case cases[] = {
+        {0.4f, 0}, {0.6f, 6}, {1.4f, 6}, {1.6f, 4}, {4.4f, 4}, {4.6f, 3}, {8.0f, 3}, {9.4f, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ecc);
+        record(PhaseGlobal, {{k.ecc, 90, 2}});
+        EXPECT_FLOAT_EQ(score().E, k.weight == 0 ? 8 : k.weight);
     }
 }
 

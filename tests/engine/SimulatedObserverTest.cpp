@@ -95,6 +95,32 @@ TEST(SimulatedObserver, UnreadLettersAreGuessedAtTheGuessRate) {
     }
 }
 
+// A word stays a word under a tumbling E or Landolt C test: its first letter
+// is guessed as a letter's is, not as one of four directions.
+TEST(SimulatedObserver, AWordUnderAnEOrCTestIsGuessedAsAWord) {
+    Session s;
+    loadShippedSession(s);
+    for (int type : {StimTumblingE, StimLandoltC}) {
+        ObserverParams p;
+        p.lapse = 0;
+        SimulatedObserver o(p, 11);
+        int right = 0;
+        const int n = 8000;
+        for (int i = 0; i < n; ++i) {
+            ShownStimulus st;
+            st.text = s.Stimuli[s.WordFirst + i % (s.WordLast - s.WordFirst + 1)];
+            st.first = s.WordFirst;
+            st.last = s.WordLast;
+            st.stimType = type;
+            st.word = true;
+            st.sizeArcmin = 0.01; // far below threshold
+            st.eccentricity = 4;
+            right += o.respond(s, st) == st.text;
+        }
+        EXPECT_NEAR(double(right) / n, 0.1, 0.02) << type;
+    }
+}
+
 TEST(SimulatedObserver, WordsFollowTheirFirstLetter) {
     Session s;
     loadShippedSession(s);

@@ -230,6 +230,30 @@ TEST_F(EngineTest, EscAtTheStartPromptKeepsTheEarlierRun) {
     EXPECT_FALSE(s.Escaped);
 }
 
+// A rerun stopped at its first answer keeps the earlier run whole: its first
+// trial is not left with the new stimulus and place beside the old answer.
+TEST_F(EngineTest, EscAtTheFirstAnswerOfARerunKeepsTheEarlierRunWhole) {
+    s.rec.LocalCentre = {2, 2};
+    engine->RunLocal();
+    ASSERT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 9);
+    const QString shown = s.rec.TrialShown[PhaseLocal][1];
+    const double size = s.rec.TrialLetSize[PhaseLocal][1];
+    const TrialPosition pos = s.rec.TrialPos[PhaseLocal][1];
+
+    s.rec.LocalCentre = {5, 3};
+    examiner.script = {Step::press(vk::Return), Step::press(vk::Escape)};
+    engine->RunLocal();
+    ASSERT_TRUE(s.Escaped);
+    ASSERT_EQ(screen->shown.size(), 10); // the rerun's first stimulus was shown
+    EXPECT_EQ(s.rec.PhaseTrialCount[PhaseLocal], 9);
+    EXPECT_EQ(s.rec.TrialShown[PhaseLocal][1], shown);
+    EXPECT_DOUBLE_EQ(s.rec.TrialLetSize[PhaseLocal][1], size);
+    EXPECT_FLOAT_EQ(s.rec.TrialPos[PhaseLocal][1].Direction, pos.Direction);
+    EXPECT_FLOAT_EQ(s.rec.TrialPos[PhaseLocal][1].Eccentric, pos.Eccentric);
+    EXPECT_EQ(s.rec.TrialScore[PhaseLocal][1], ScoreRight);
+    EXPECT_EQ(s.rec.ScoreMap[PhaseLocal][2][2], ScoreRight);
+}
+
 TEST_F(EngineTest, EscDuringAnswerEntryKeepsTheStimulusButNotTheCount) {
     s.rec.LocalCentre = {2, 2};
     s.rec.TrialAnswer[PhaseLocal][3] = QStringLiteral("Q");
@@ -270,6 +294,42 @@ TEST_F(EngineTest, PauseAndEditChangesAnAnswerTwoTrialsBack) {
     EXPECT_TRUE(examiner.pausedWhenAsked.contains(true));
     EXPECT_EQ(examiner.beeps, 0);
     EXPECT_FALSE(engine->Paused);
+}
+
+// An answer changed after its trial was scored is scored again, so that the
+// map, the table and the data base show what the subject reported: in the
+// pause of a Manual answer and in the pause editor between Manual clicks.
+TEST_F(EngineTest, EditedManualAnswersAreScoredAgain) {
+    using R = TrialEngine::ClickResult;
+    const QPoint p = screen->geometry().PolarToPixel(30, 4);
+    const auto letterOf = [&](int t) {
+        return Step::press(uint16_t(s.rec.TrialShown[PhaseManual][t].front().unicode()));
+    };
+    examiner.script = {Step::wrong()};
+    ASSERT_EQ(engine->ManualTrial(p), R::Answered);
+    examiner.script = {Step::nothing()};
+    ASSERT_EQ(engine->ManualTrial(p), R::Answered);
+    ASSERT_EQ(s.rec.TrialScore[PhaseManual][1], ScoreWrong);
+    ASSERT_EQ(s.rec.TrialScore[PhaseManual][2], ScoreNone);
+
+    // Between clicks: trial 2 was seen after all and read right.
+    // (The Pause that opens the editor reaches the screen itself.)
+    examiner.script = {Step::press(vk::Left), letterOf(2), Step::press(vk::Pause)};
+    EXPECT_FALSE(engine->ScreenKeyDown({vk::Pause, 0}));
+    EXPECT_EQ(s.rec.TrialAnswer[PhaseManual][2], s.rec.TrialShown[PhaseManual][2]);
+    EXPECT_EQ(s.rec.TrialScore[PhaseManual][2], ScoreRight);
+
+    // While trial 3 is answered: trial 1 was read right, then trial 2 not seen.
+    examiner.script = {
+        Step::press(vk::Pause), Step::press(vk::Left),  Step::press(vk::Left),  letterOf(1),
+        Step::press(vk::Right), Step::press(vk::Space), Step::press(vk::Right), Step::right(),
+        Step::press(vk::Pause)};
+    ASSERT_EQ(engine->ManualTrial(p), R::Answered);
+    ASSERT_EQ(s.rec.PhaseTrialCount[PhaseManual], 3);
+    EXPECT_EQ(s.rec.TrialScore[PhaseManual][1], ScoreRight);
+    EXPECT_EQ(s.rec.TrialScore[PhaseManual][2], ScoreNone);
+    EXPECT_EQ(s.rec.TrialScore[PhaseManual][3], ScoreRight);
+    EXPECT_EQ(examiner.beeps, 0);
 }
 
 TEST_F(EngineTest, PauseEditStaysWithinTheLastThreeTrials) {
@@ -342,9 +402,17 @@ TEST_F(EngineTest, ScoreComparesFirstCharacters) {
         const char* shown;
         const char* answer;
         uint8_t score;
-    } cases[] = {{"C", "C", ScoreRight},     {"C", "D", ScoreWrong},     {"C", "/", ScoreNone},
-                 {"CAT", "COW", ScoreRight}, {"CAT", "DOG", ScoreWrong}, {"CAT", "", ScoreWrong},
-                 {"/", "/", ScoreRight}};
+    } cases[] = {{"C", "C", ScoreRight},
+                 {"C", "D", ScoreWrong},
+                 {"C", "/", ScoreNone},
+                 {"CAT", "COW", ScoreRight},
+                 {"CAT", "DOG", ScoreWrong},
+                 {"CAT", "", ScoreWrong},
+                 {"/", "/", ScoreRight},
+                 // Words are compared without regard to case.
+                 {"cat", "C", ScoreRight},
+                 {"cat", "COW", ScoreRight},
+                 {"Cat", "d", ScoreWrong}};
     for (const auto& c : cases) {
         s.rec.TrialShown[PhaseWords][1] = QString::fromLatin1(c.shown);
         s.rec.TrialAnswer[PhaseWords][1] = QString::fromLatin1(c.answer);

@@ -266,6 +266,17 @@ TEST_F(WheelFixture, MinSizeAdjustSnapsUpOntoTheLadder) {
     EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
 }
 
+// The factor stored with a test is the one its letters are drawn with: a new
+// minimum (at start-up, after a new test field) puts both in force together.
+TEST_F(WheelFixture, TheStoredSizeAdjustmentFollowsANewMinimum) {
+    s.SizeAdjust = 1.25f;
+    s.TestSizeAdjust = 1.25f;
+    layout(1920, 1080);
+    g.ComputeMinSizeAdjust(s);
+    ASSERT_FLOAT_EQ(s.SizeAdjust, 2.5f);
+    EXPECT_FLOAT_EQ(s.TestSizeAdjust, 2.5f);
+}
+
 TEST_F(WheelFixture, DegenerateSettingsGiveFiniteLayouts) {
     s.WheelAngl = 0; // never valid, but must not divide by zero
     layout(1920, 1080);

@@ -236,7 +236,10 @@ TEST_F(X11Desktop, TheCalibrationDiscIsTheTestScreensDisc) {
     driver.onNext<TCalibrForm>(
         [&](TCalibrForm* c) {
             EXPECT_TRUE(settle(c)) << "the calibration window did not settle";
-            calibFrame = c->frameGeometry();
+            // The window's own area: it has no frame, and Qt under openbox
+            // now and then reports a frame of 1 x 1 pixel for a full-screen
+            // frameless window although the window covers the screen.
+            calibFrame = c->geometry();
             calibLayout = c->wheelGeometry();
             const QImage shot = grabScreen();
             calibDisc = measureDisc(shot, screenCentre(), FieldWhite);
@@ -461,10 +464,13 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
     ASSERT_GT(s.ViewerDist, 5);
     TWheel* wheel = forms().Wheel;
     WheelScreen& screen = forms().TestForm->testScreen();
-    // The size adjustment the calibrated screen needs for a sharp 5-minute letter.
+    // Start-up set the size adjustment this screen needs for a sharp
+    // 5-minute letter; the calibration leaves it as it is.
+    const float startUpAdjust = s.SizeAdjust;
     wheel->resize(screenRect.size());
     wheel->ComputeGeometry();
     wheel->ComputeMinSizeAdjust();
+    EXPECT_FLOAT_EQ(startUpAdjust, s.SizeAdjust);
 
     const QRgb ink = GrayColor(s, s.myForegrInd);
     const StimulusKind kinds[] = {
@@ -472,6 +478,9 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
         {"E", StimTumblingE, QStringLiteral("R L U D").split(' '), false},
         {"C", StimLandoltC, QStringLiteral("U L D R").split(' '), false},
         {"word", StimSloan, QStringLiteral("CAT HOUSE").split(' '), true},
+        // A word is a word whatever shape the letters of the test take.
+        {"word (E test)", StimTumblingE, QStringLiteral("DOG").split(' '), true},
+        {"word (C test)", StimLandoltC, QStringLiteral("CUP").split(' '), true},
     };
     GlassDisc glass;
     QList<Row> rows;
@@ -506,7 +515,7 @@ TEST_F(X11Desktop, LetterHeightsAndPlacesAfterCalibration) {
                 const QRect ellipse = LayoutStimulus(face, wheel->SpaceLetters(text), p,
                                                      wheel->wheelGeometry().BaseLetterPx)
                                           .BoxRect();
-                screen.showStimulus(text, p, ink, -1.0, size); // left standing
+                screen.showStimulus(text, p, ink, -1.0, size, kind.word); // left standing
                 const QImage shot =
                     desktopScreen()
                         ->grabWindow(0, ellipse.x(), ellipse.y(), ellipse.width(), ellipse.height())

@@ -15,8 +15,10 @@
 #include "TAboutBox.h"
 #include "TChoosFrm.h"
 #include "TMainForm.h"
+#include "TSizeAdInpForm.h"
 #include "TTestForm.h"
 #include "TVeriParam.h"
+#include "TWheel.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +27,11 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -152,6 +156,44 @@ TEST_F(FrontPanel, StartNeedsAChosenSubjectWithADataBaseAndATypedNameWithout) {
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
         f->close();
     }
+}
+
+// At start-up the test screen's scale decides the smallest size adjustment:
+// the ladder step at which a 5-minute letter is at least 10 pixels high. On
+// the offscreen screen that is well above 1, and the size dialog warns below it.
+TEST_F(FrontPanel, StartUpSetsTheSmallestSizeTheTestScreenShowsSharply) {
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    const WheelGeometry& g = w.forms.Wheel->wheelGeometry();
+    const QSize screen = w.forms.Wheel->screen()->geometry().size();
+    EXPECT_EQ(g.MinSide, std::min(screen.width(), screen.height()));
+    ASSERT_GT(g.PxPerArcmin, 0);
+    const double needed = 10 / (5 * g.PxPerArcmin);
+    int step = 1;
+    while (step < NumSizeSteps && s.SizeSteps[step - 1] < needed)
+        ++step;
+    EXPECT_GT(step, 1);
+    EXPECT_EQ(s.MinSizeStep, step);
+    EXPECT_FLOAT_EQ(s.MinSizeAdjust, s.SizeSteps[step - 1]);
+    EXPECT_FLOAT_EQ(s.SizeAdjust, s.MinSizeAdjust);
+    EXPECT_EQ(s.SizeStep, step);
+    EXPECT_GE(g.BaseLetterPx * s.SizeAdjust, 10 - 0.5);
+
+    MessageBox::clearHistory();
+    ModalDriver driver;
+    driver.onNext<TSizeAdInpForm>([](TSizeAdInpForm* d) {
+        d->List->setCurrentRow(0); // 1.00
+        d->OKBtn->click();
+    });
+    driver.guard();
+    TSizeAdInpForm::execute(s, f);
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("For the current video mode resolution, the Size "
+                                         "Adjustment\n\rmust be %1 or more to see sharp letters "
+                                         "in fovea")
+                              .arg(FormatFixed2(s.MinSizeAdjust))});
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->close();
 }
 
 TEST_F(FrontPanel, SubjectGridRowsKeepTheirRules) {

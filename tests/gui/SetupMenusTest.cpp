@@ -49,8 +49,8 @@ TEST_F(SetupMenus, CalibrationSetsTheDistanceShownOnTheFrontPanel) {
     });
     driver.guard();
     windows->forms.MainForm->Calibration->trigger();
-    // 10 cm / tan 9 deg = 63.14 cm, kept as Session.ini will give it back.
-    EXPECT_NEAR(s.ViewerDist, 63.1, 0.001);
+    // 10 / tan 9° = 63.14 cm, kept with the settings file's one decimal.
+    EXPECT_FLOAT_EQ(s.ViewerDist, 63.1f);
     EXPECT_TRUE(windows->forms.MainForm->Label2->text().contains(QStringLiteral("63.1")));
 }
 

@@ -7,6 +7,7 @@
 #include "DataBase.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "ParameterRules.h"
 #include "Session.h"
 #include "SessionFile.h"
 #include "SharedRoutines.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -526,4 +528,49 @@ TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
     EXPECT_FALSE(list->showsQuery());
     EXPECT_FALSE(list->isVisible());
     f->MainForm->hide();
+}
+
+// A stored test is shown and scored on the grid it was run with: a test of
+// the grid with the parafoveal ring keeps its 1-degree ring (not counted as
+// foveal) while the other grid is in force, and that grid is back afterwards.
+TEST_F(StoredTestsWindows, ARetrievedTestIsScoredOnTheGridItWasRunWith) {
+    const int32_t p = addSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
+    ASSERT_TRUE(SwitchGrid(s).ok());
+    ASSERT_EQ(s.NumRings, 5); // 40@8x5.grd: rings at 1, 2, 3.5, 5.5 and 8 degrees
+    ResetTestRecord(s);
+    s.FieldSize = s.MaxEccent;
+    for (int r = 1; r <= 5; ++r) {
+        const float ecc = s.FieldSize * s.RingRadius[r] / s.RingRadius[5];
+        s.rec.TrialPos[PhaseGlobal][r] = {90, ecc};
+        s.rec.TrialLetSize[PhaseGlobal][r] = 5;
+        s.rec.TrialScore[PhaseGlobal][r] = ScoreRight;
+        s.rec.TrialShown[PhaseGlobal][r] = QStringLiteral("K");
+        s.rec.TrialAnswer[PhaseGlobal][r] = QStringLiteral("K");
+        s.rec.PhaseTrialCount[PhaseGlobal] = uint8_t(r);
+    }
+    s.PersIndex = p;
+    ASSERT_TRUE(f->Db->StoreTest().ok());
+    ASSERT_TRUE(SwitchGrid(s).ok());
+    ASSERT_EQ(s.NumRings, 4);
+    const bool changed = s.SessionChanged;
+
+    filter(QStringLiteral("Smith"));
+    int ringsShown = 0;
+    QString scoreShown;
+    whenModal([&](QWidget* w) {
+        ringsShown = f->ChoosFrm->wheelGeometry().NumRings;
+        f->ChoosFrm->repaint();
+        scoreShown = f->ChoosFrm->lbScore->text();
+        w->close();
+    });
+    f->MainForm->RetrieveTest1->trigger();
+    EXPECT_EQ(ringsShown, 5);
+    // 6 + 4 + 4 + 3 + 3, and nothing foveal.
+    EXPECT_EQ(scoreShown, QStringLiteral("Score: 20.0/20 (without fovea 20.0/20)\n"
+                                         "Linear: 5.0/5 (without fovea 5.0/5)"));
+    EXPECT_EQ(s.GridIndex, 0);
+    EXPECT_EQ(s.NumRings, 4);
+    EXPECT_EQ(f->ChoosFrm->wheelGeometry().NumRings, 4);
+    EXPECT_EQ(s.SessionChanged, changed);
+    EXPECT_TRUE(MessageBox::texts().isEmpty());
 }

@@ -326,3 +326,108 @@ TEST_F(TestFormTest, TheDemoSubjectAnswersTheRealPrompts) {
     EXPECT_GE(right, 34);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // the map closed itself
 }
+
+namespace {
+
+// Keeps a copy of the test screen's canvas at every flush, so that a
+// stimulus can be looked at after it is gone.
+struct CanvasSpy : QObject {
+    TWheel* w;
+    QList<QImage> frames;
+    explicit CanvasSpy(TWheel* wheel) : w(wheel) { w->installEventFilter(this); }
+    ~CanvasSpy() override { w->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w && e->type() == QEvent::Paint)
+            frames.append(w->canvas().copy());
+        return false;
+    }
+};
+
+// The box of the ink a stimulus left near `at` in one of the frames: pixels
+// of the ink colour there that the picture after it no longer has. The
+// frame with the most such pixels is the one that showed the stimulus.
+QRect stimulusInk(const QList<QImage>& frames, const QImage& after, QPoint at, int size,
+                  QColor ink) {
+    QRect best;
+    int bestCount = 0;
+    const QRect around(at.x() - 10 * size, at.y() - 2 * size, 20 * size, 4 * size);
+    for (const QImage& f : frames) {
+        QRect box;
+        int count = 0;
+        for (int y = std::max(around.top(), 0); y <= std::min(around.bottom(), f.height() - 1); ++y)
+            for (int x = std::max(around.left(), 0); x <= std::min(around.right(), f.width() - 1);
+                 ++x)
+                if (f.pixelColor(x, y) == ink && after.pixelColor(x, y) != ink) {
+                    box |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        if (count > bestCount) {
+            bestCount = count;
+            best = box;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// A word is drawn as a word in the word face, also when the letters of the
+// test are tumbling Es or Landolt Cs: in the Words phase and in a Manual
+// trial with the target Word.
+TEST_F(TestFormTest, WordsAreDrawnAsWordsWhateverTheStimulusType) {
+    TWheel& wheel = *forms().Wheel;
+    QFont face(s.FontName); // as the front panel sets it at start-up
+    face.setBold(true);
+    wheel.setFont(face);
+    s.StimDuration = 0.02f;
+    const QColor ink = QColor::fromRgb(GrayColor(s, s.myForegrInd));
+    struct Seen {
+        QString text;
+        int size;
+        QRect box;
+    };
+    QList<Seen> seen;
+    CanvasSpy spy(&wheel);
+    Pilot pilot(forms(), [&](int) {
+        const ShownStimulus shown = engine().LastShown;
+        if (shown.text.isEmpty()) {
+            spy.frames.clear();         // the screen coming up
+            return int(Qt::Key_Return); // the start of a phase
+        }
+        seen.append({shown.text, shown.sizePx,
+                     stimulusInk(spy.frames, wheel.canvas(), shown.at, shown.sizePx, ink)});
+        spy.frames.clear();
+        engine().LastShown = {};
+        return qtKeyOf(shown.text);
+    });
+    for (int type : {StimTumblingE, StimLandoltC}) {
+        forms().VeriParam->setStimType(type);
+        SCOPED_TRACE(type);
+        seen.clear();
+        engine().LastShown = {};
+        // The Words phase at a node above the centre, clear of the pointers.
+        engine().Map.SelectedPoint = {3, 1};
+        s.ManualMode = false;
+        engine().RunWords();
+        ASSERT_EQ(s.rec.PhaseTrialCount[PhaseWords], 5);
+        // A Manual trial with the target Word.
+        s.ManualMode = true;
+        engine().PrepareTestScreen();
+        wheel.rgTarget->SetItemIndex(1);
+        wheel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wheel));
+        spy.frames.clear();
+        ASSERT_EQ(engine().ManualTrial(wheel.wheelGeometry().PolarToPixel(270, 3)),
+                  TrialEngine::ClickResult::Answered);
+        wheel.hide();
+        ASSERT_EQ(seen.size(), 6);
+        for (const Seen& w : seen) {
+            SCOPED_TRACE(w.text.toStdString());
+            ASSERT_GE(w.text.size(), 3);
+            EXPECT_NEAR(w.box.height(), w.size, 1) << "a line of capitals as high as the size";
+            EXPECT_GT(w.box.width(), 3 * w.size) << "letters side by side, not one E or C";
+        }
+        for (int t = 1; t <= 5; ++t)
+            EXPECT_EQ(s.rec.TrialScore[PhaseWords][t], ScoreRight) << t;
+    }
+}
