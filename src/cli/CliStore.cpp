@@ -112,11 +112,11 @@ public:
         }
         s.WorkFolderNew = g_newWorkFolder;
         db = std::make_unique<DataBase>(s);
-        if (!db->OpenDataBase()) {
-            if (!db->lastError().isEmpty())
-                printError(db->lastError());
-            return false;
-        }
+        // A missing data base file is never made here without being asked
+        // for (create-db), except in a working folder set up right now.
+        db->setCreateMissing(DataBase::CreateMissing::Never);
+        // The failure's message carries its reason.
+        return db->OpenDataBase();
         return true;
     }
 
@@ -265,6 +265,12 @@ int runImport(const QStringList& args) {
     if (!st.open(o))
         return 1;
     QString why;
+    if (st.db->isDataBaseFile(file)) {
+        // Never opened: that would take the data base's locks away.
+        printError(CannotProcessText(file));
+        printError(QStringLiteral("it is a file of the data base itself"));
+        return 1;
+    }
     const std::optional<QByteArray> bytes = ReadWholeFile(file);
     const std::optional<AsciiTest> test = bytes ? ReadAsciiTest(*bytes, &why) : std::nullopt;
     if (!test) {
@@ -465,6 +471,8 @@ int runCopyDb(const QStringList& args) {
     from.DBAlias = fromAlias;
     to.DBAlias = toAlias;
     DataBase source(from), target(to);
+    source.setCreateMissing(DataBase::CreateMissing::Never);
+    target.setCreateMissing(DataBase::CreateMissing::Never);
     if (!source.OpenDataBase()) {
         printError(QStringLiteral("%1: %2").arg(fromAlias, source.lastError()));
         return 1;

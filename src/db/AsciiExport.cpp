@@ -152,6 +152,9 @@ QStringList ExportFileNames(const QString& chosen, int count) {
 
 Status WriteAsciiTest(DataBase& db, Session& s, const StoredTest& t, const ExportName& name,
                       const QString& path) {
+    // Never written over (nor opened): a data base file is SQLite's alone.
+    if (db.isDataBaseFile(path))
+        return Status::failure(QStringLiteral("%1 is a file of the data base").arg(path));
     const std::optional<PersonalDetails> personal =
         s.PersonalAvailable ? db.LoadPersonal(t.PersIndex) : std::nullopt;
     if (!WriteFileAtomically(path, AsciiTestText(s, t, name, personal)))

@@ -441,6 +441,7 @@ TEST_F(AsciiExchange, ExportImportExportGivesTheSameFileButForTheTestNumber) {
     initSession(s2);
     s2.DBAlias = QStringLiteral("Other");
     DataBase other(s2);
+    ASSERT_TRUE(other.CreateDataBase().ok());
     ASSERT_TRUE(other.OpenDataBase());
     ASSERT_TRUE(s2.PersonalAvailable);
 

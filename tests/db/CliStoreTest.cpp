@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -55,6 +56,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         anna = test::writeFile(dir.path(), QStringLiteral("anna.txt"), AnnaFile);
+        // The data base is made on request only.
+        ASSERT_EQ(run({"create-db", "--alias", "Vision"}).code, 0);
     }
 
     CliRun run(QStringList args) {
@@ -187,6 +190,24 @@ TEST_F(Cli, TableExportAndConsistency) {
     EXPECT_TRUE(r.err.contains("Data base is not consistent"));
     // The list lists tests of existing subjects only.
     EXPECT_EQ(run({"list"}).code, 1);
+}
+
+TEST_F(Cli, AListedDataBaseFileThatIsMissingIsNeverCreatedButNamedWithHowToCreateIt) {
+    test::writeFile(dir.path(), "Aliases.ini", "Vision=Visoin.sqlite\r\n");
+    const QString missing = dir.filePath(QStringLiteral("Visoin.sqlite"));
+    for (const char* command : {"list", "consistency"}) {
+        const CliRun r = run({command});
+        EXPECT_NE(r.code, 0) << command;
+        EXPECT_TRUE(r.err.contains("Unable to open the Data Base")) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(missing)) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains("zeltran-cli create-db --workdir " + dir.path() +
+                                   " --alias Vision"))
+            << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(missing)) << command;
+    }
+    ASSERT_EQ(run({"create-db", "--alias", "Vision"}).code, 0);
+    EXPECT_TRUE(QFile::exists(missing));
+    EXPECT_EQ(run({"consistency"}).code, 0);
 }
 
 TEST_F(Cli, AWorkingFolderWithoutItsDataBaseFails) {
