@@ -122,6 +122,8 @@ bool DataBase::OpenDataBase() {
         MessageBox::show(text, MessageBox::Kind::Error);
         return false;
     }
+    // The alias that opened is the one to keep in Session.ini.
+    s.DBAliasKept = s.DBAlias;
     emit opened();
     return true;
 }

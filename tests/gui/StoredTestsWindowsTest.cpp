@@ -56,6 +56,7 @@ protected:
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         s.WorkDir = dir.path();
         ASSERT_TRUE(LoadSession(s).ok());
+        s.WorkFolderNew = true; // set up right now: its data base is made without a question
         s.WheelDiam = 30;
         s.ViewerDist = 57.3f;
         s.FieldSize = s.MaxEccent;
@@ -470,7 +471,13 @@ TEST_F(StoredTestsWindows, ARefusedFileChangesNothing) {
     s.LastName = QStringLiteral("Kept");
     FileDialog::setNextFile(file);
     f->MainForm->ImportTestInASCII1->trigger();
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Can not process ") + file});
+    // The reason as zeltran-cli gives it: the line and the value.
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    const QString shown = MessageBox::texts()[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Can not process ") + file +
+                                 QStringLiteral("\n\rline 5: ")))
+        << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("not-a-date"))) << qPrintable(shown);
     EXPECT_EQ(s.LastName, QStringLiteral("Kept"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"NAMES\""), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"TESTS\""), 0);
