@@ -367,8 +367,9 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
         lines << QStringLiteral("and (FIRST_NAME = :FirstName)");
         params.insert(QStringLiteral("FirstName"), FitName(s.FirstName, schema::FirstNameWidth));
     }
-    if (!db.OpenQuery1(lines, params)) {
-        MessageBox::show(CannotProcessText(fileName), MessageBox::Kind::Error);
+    if (QString why; !db.OpenQuery1(lines, params, &why)) {
+        // Whether the name is there is not known: nothing is offered.
+        MessageBox::show(UnableToReadText(why), MessageBox::Kind::Error);
         return notStored();
     }
     MessageBox::show(QStringLiteral("The imported test will be saved as # %1").arg(s.newTest));

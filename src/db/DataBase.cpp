@@ -61,6 +61,10 @@ QString quoted(const schema::Table& t) {
 
 } // namespace
 
+QString UnableToReadText(const QString& reason) {
+    return QStringLiteral("Unable to read the Data Base: ") + reason.trimmed();
+}
+
 QString FitName(const QString& name, int width) {
     QString t = name.trimmed().left(width);
     if (!t.isEmpty() && t[0].isLetter())
@@ -613,8 +617,10 @@ LookUpResult DataBase::LookUpSubject() {
         Query1.close();
         return LookUpResult::NoKey;
     }
+    // A failed query finds nothing out: never "not found", which would
+    // offer to insert the name a second time.
     if (!OpenQuery1(lines, params))
-        return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
+        return LookUpResult::Error;
     switch (Query1.Rows.size()) {
     case 0:
         return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;

@@ -90,7 +90,11 @@ enum class LookUpResult {
     NameNotFound, // a last name that no row holds
     One,          // exactly one row: Query1 stands on it
     Several,      // two or more: show the names list for a choice
+    Error,        // the query failed (lastError() says why): nothing is known
 };
+
+// The message of a look-up that could not read NAMES.
+QString UnableToReadText(const QString& reason);
 
 // The lines of the consistency report, in the order found.
 struct ConsistencyReport {
