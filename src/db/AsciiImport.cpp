@@ -117,8 +117,13 @@ public:
         AsciiTest t;
         ImportHeader& h = t.Header;
         skipLine("the test number");
-        t.FirstName = wholeLine("the first name");
-        t.LastName = wholeLine("the last name");
+        // The writer puts "0" for an empty name (files and older systems
+        // rely on it): read back as the empty name it stands for.
+        const auto name = [](const QString& line) {
+            return line == QLatin1String("0") ? QString() : line;
+        };
+        t.FirstName = name(wholeLine("the first name"));
+        t.LastName = name(wholeLine("the last name"));
         skipLine("the patient ID");
         h.Date = date(real("the date"), "the date");
         m_in.nextLine();

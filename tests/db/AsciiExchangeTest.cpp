@@ -542,6 +542,40 @@ TEST_F(AsciiExchange, DecliningANewNameClearsTheImportedTrials) {
     EXPECT_EQ(rowsIn("TESTS"), 1);
 }
 
+TEST_F(AsciiExchange, ANameWrittenAsZeroComesBackEmpty) {
+    // Miller without a first name: exported as "0", found again on import.
+    addName(QStringLiteral("Miller"), QStringLiteral(""), 1);
+    addTest(4, 1);
+    for (int k = 1; k <= 3; ++k)
+        addTrial(4, {1, double(k), 90, 1, 2, "K", "K"});
+    const QByteArray file = exportTest(*db, s, 4);
+    ASSERT_EQ(fileLines(file)[1], QStringLiteral("0"));
+    ApplyAsciiTest(s, *ReadAsciiTest(file));
+    EXPECT_EQ(s.FirstName, QString());
+    EXPECT_EQ(s.LastName, QStringLiteral("Miller"));
+    answerImport(MessageBox::Answer::No);
+    EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::Stored);
+    EXPECT_TRUE(MessageBox::texts().last().contains(QStringLiteral("Miller is in the Data Base")))
+        << qPrintable(MessageBox::texts().last());
+    EXPECT_EQ(rowsIn("NAMES"), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = 1")),
+              2);
+
+    // A last name "0" is no last name.
+    QStringList lines = fileLines(file);
+    lines[2] = QStringLiteral("0");
+    const auto noLast = ReadAsciiTest((lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    ASSERT_TRUE(noLast.has_value());
+    EXPECT_EQ(noLast->LastName, QString());
+    // Names that only hold a 0 among other text stay as they are.
+    lines[1] = QStringLiteral("0 ");
+    lines[2] = QStringLiteral("10");
+    const auto kept = ReadAsciiTest((lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->FirstName, QStringLiteral("0 "));
+    EXPECT_EQ(kept->LastName, QStringLiteral("10"));
+}
+
 TEST_F(AsciiExchange, AHiddenNameIsLookedUpAsIdAndComment) {
     addKnownTest();
     const QByteArray file = exportTest(*db, s, 7, {true, QStringLiteral("Trial B")});
