@@ -227,8 +227,13 @@ int runExport(const QStringList& args) {
     name.Comment = o.value("--hide-name").left(ExportCommentWidth);
     const QString chosen = o.value("--out");
     const QStringList files = ExportFileNames(chosen, int(tests.size()));
+    QList<int32_t> subjects;
+    for (const StoredTest& t : tests)
+        subjects << t.PersIndex;
+    const QList<int> pseudonyms = ExportPseudonyms(subjects);
     int code = 0;
     for (int i = 0; i < tests.size(); ++i) {
+        name.Pseudonym = pseudonyms[i];
         LoadStoredTest(st.s, tests[i]);
         const bool ok = LoadTrials(*st.db, st.s, st.s.TestNum).ok() &&
                         WriteAsciiTest(*st.db, st.s, tests[i], name, files[i]).ok();
@@ -536,9 +541,11 @@ QString StoreCommandsUsage() {
         "  zeltran-cli export --test N [--test M ...] --out FILE [--hide-name COMMENT]\n"
         "      Writes each test as an ASCII test file: FILE without its extension\n"
         "      and .txt for one test, numbered from 0 in test-number order for\n"
-        "      several (subj0.txt, subj1.txt, ...). --hide-name writes \"ID:\" and\n"
-        "      the patient ID for the first name and COMMENT (up to 40 characters)\n"
-        "      for the last name. Prints the files written.\n"
+        "      several (subj0.txt, subj1.txt, ...). --hide-name leaves out what\n"
+        "      identifies the person: \"ID:\" and the subject's number within this\n"
+        "      export for the first name, COMMENT (up to 40 characters) for the\n"
+        "      last name, no patient ID, and of the personal details only the\n"
+        "      diagnosis. Prints the files written.\n"
         "  zeltran-cli import FILE [--insert-name | --as-existing [--patient-id N] | --as-new]\n"
         "      Stores the test of an ASCII test file under a new test number and\n"
         "      prints that number. The subject is found by name:\n"

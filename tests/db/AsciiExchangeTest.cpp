@@ -395,8 +395,15 @@ TEST_F(AsciiExchange, ExportUnderACommaLocaleWritesPointsAndReadsBack) {
 TEST_F(AsciiExchange, ExportWithTheNameHidden) {
     addKnownTest();
     QStringList expected = expectedLines();
+    // Nothing that identifies Anna: the label for the names, no patient
+    // number, and of her personal row only the diagnosis.
     expected[1] = QStringLiteral("ID:1");
     expected[2] = QStringLiteral("Study A, eye clinic");
+    expected[3] = QStringLiteral("0");
+    expected = expected.mid(0, 30);
+    expected << QStringLiteral("1") << ScientificReal(0) << QStringLiteral("FieldEnd");
+    for (const char* value : {"", "", "", "AMD", "", ""})
+        expected << QString::fromLatin1(value) << QStringLiteral("FieldEnd");
     expectSameLines(fileLines(exportTest(*db, s, 7, {true, QStringLiteral("Study A, eye clinic")})),
                     expected);
     // An empty comment leaves line 3 empty; a long one is cut to 40.
@@ -405,6 +412,13 @@ TEST_F(AsciiExchange, ExportWithTheNameHidden) {
     expected[2] = QString(40, QLatin1Char('x'));
     expectSameLines(fileLines(exportTest(*db, s, 7, {true, QString(55, QLatin1Char('x'))})),
                     expected);
+}
+
+TEST(ExportFormat, HiddenNamesArePseudonymsNumberedWithinOneExport) {
+    // The same subject keeps its pseudonym within the export; the patient
+    // numbers themselves never appear.
+    EXPECT_EQ(ExportPseudonyms({57, 12, 57, 3, 12}), (QList<int>{1, 2, 1, 3, 2}));
+    EXPECT_TRUE(ExportPseudonyms({}).isEmpty());
 }
 
 TEST_F(AsciiExchange, ExportOfEmptyFieldsAndMissingPersonalRows) {

@@ -167,7 +167,7 @@ TEST_F(Cli, TableExportAndConsistency) {
     expected[0] = "1";
     expected[1] = "ID:1";
     expected[2] = "Study A";
-    expected[3] = "1";
+    expected[3] = "0"; // no patient number
     // Sorted by eccentricity.
     expected[22] = " 1  0.0    0.0   2.0  1     D    O";
     expected[23] = " 1  2.0   45.0   5.0  0     C    /";

@@ -398,10 +398,11 @@ TEST_F(StoredTestsWindows, ExportWritesTheSelectedTestsAsNumberedFiles) {
         QString::fromUtf8(test::readFile(dir.filePath("subj1.txt"))).split(QStringLiteral("\r\n"));
     ASSERT_GT(first.size(), 22);
     ASSERT_GT(second.size(), 22);
-    EXPECT_EQ(first.mid(0, 4), (QStringList{QString::number(t1), QStringLiteral("ID:%1").arg(p),
-                                            QStringLiteral("Study A"), QString::number(p)}));
-    EXPECT_EQ(second.mid(0, 4), (QStringList{QString::number(t3), QStringLiteral("ID:%1").arg(q),
-                                             QStringLiteral("Study A"), QString::number(q)}));
+    // Hidden names: pseudonyms within the export, no patient numbers.
+    EXPECT_EQ(first.mid(0, 4), (QStringList{QString::number(t1), QStringLiteral("ID:1"),
+                                            QStringLiteral("Study A"), QStringLiteral("0")}));
+    EXPECT_EQ(second.mid(0, 4), (QStringList{QString::number(t3), QStringLiteral("ID:2"),
+                                             QStringLiteral("Study A"), QStringLiteral("0")}));
     EXPECT_EQ(second[21], QStringLiteral("   0   0   4   0   0"));
     EXPECT_FALSE(QFile::exists(dir.filePath("subj2.txt")));
 }
