@@ -203,6 +203,10 @@ bool DataBase::createTables(QString* error, bool* alreadyThere) {
 
 bool DataBase::openTables(QString* error) {
     Session& s = m_session;
+    // A working folder just set up creates its default data base at the
+    // first opening only, whatever comes of it.
+    const bool firstStart = s.WorkFolderNew;
+    s.WorkFolderNew = false;
     const auto entry = resolve(error);
     if (!entry)
         return false;
@@ -212,8 +216,6 @@ bool DataBase::openTables(QString* error) {
     // A listed file that is not there may be a typo or a share that is not
     // mounted: a new, empty data base (test numbers from 1 again) only when
     // the examiner agrees, or in a working folder that was just set up.
-    const bool firstStart = s.WorkFolderNew;
-    s.WorkFolderNew = false;
     if (!exists && !firstStart) {
         const QString missing =
             QStringLiteral("the data base file %1 does not exist").arg(entry->Path);

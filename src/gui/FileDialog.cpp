@@ -88,6 +88,24 @@ private:
     QMimeDatabase m_mime;
 };
 
+NameOnlyIconProvider& iconProvider() {
+    static NameOnlyIconProvider provider;
+    return provider;
+}
+
+// Every file dialog of the process, also those that Qt opens itself (the
+// print dialog's "Print to file" browser), lists files by name only.
+class FileDialogGuard final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Polish)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched);
+                dialog && dialog->iconProvider() != &iconProvider())
+                dialog->setIconProvider(&iconProvider());
+        return false;
+    }
+};
+
 QString chooseFile(QWidget* parent, const QString& title, const QString& filter, bool save) {
     Queue& q = files();
     q.history << title;
@@ -95,12 +113,12 @@ QString chooseFile(QWidget* parent, const QString& title, const QString& filter,
         return answer->value_or(QString());
     if (!q.interactive)
         return {};
-    static NameOnlyIconProvider iconProvider;
+    NameOnlyIconProvider& provider = iconProvider();
     QFileDialog dialog(parent, title, FileDialog::startFolder(), qtFilter(filter));
     // Qt's own dialog: a platform's dialog would look into the files itself.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontResolveSymlinks);
-    dialog.setIconProvider(&iconProvider);
+    dialog.setIconProvider(&provider);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -126,6 +144,12 @@ QString FileDialog::startFolder() {
 }
 void FileDialog::setInteractive(bool on) {
     files().interactive = on;
+    static FileDialogGuard* guard = nullptr;
+    if (on && !guard && qApp) {
+        guard = new FileDialogGuard;
+        guard->setParent(qApp);
+        qApp->installEventFilter(guard);
+    }
 }
 void FileDialog::setNextFile(const QString& path) {
     files().queued.append(path);

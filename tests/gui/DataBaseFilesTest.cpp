@@ -115,6 +115,22 @@ TEST_F(DataBaseFiles, AFileDialogOnTheWorkingFolderKeepsTheLocksAndAnImportStays
     EXPECT_GT(locksHeldOn(dbPath()), 0) << "the data base file's locks are gone";
     EXPECT_GT(locksHeldOn(shm), 0) << "the -shm file's locks are gone";
 
+    // A file dialog that Qt opens itself (the print dialog's file browser)
+    // behaves the same once the program's dialogs are in force.
+    FileDialog::setInteractive(true);
+    {
+        QFileDialog own(nullptr, QStringLiteral("Print To File ..."), QDir::homePath());
+        own.setOption(QFileDialog::DontUseNativeDialog);
+        own.setViewMode(QFileDialog::Detail);
+        own.show();
+        own.setDirectory(dir());
+        QTest::qWait(1500);
+        own.close();
+    }
+    FileDialog::setInteractive(false);
+    EXPECT_GT(locksHeldOn(dbPath()), 0) << "the data base file's locks are gone";
+    EXPECT_GT(locksHeldOn(shm), 0) << "the -shm file's locks are gone";
+
     // zeltran-cli imports Miller's test meanwhile.
     QProcess cli;
     cli.start(QStringLiteral(ZELTRAN_CLI_BINARY),
