@@ -342,8 +342,12 @@ bool InsertImportedName(DataBase& db, Session& s, const QString& fileName) {
         d.Diagnosis = ip.Diagnosis;
         d.Comments = ip.Comments;
         d.PrevTests = ip.PrevTests;
-        if (!db.AppendPersonal(p, d)) {
-            MessageBox::show(CannotProcessText(fileName), MessageBox::Kind::Error);
+        if (Status st = db.AppendPersonal(p, d); !st) {
+            // Said with its reason, as every "Can not process".
+            MessageBox::show(CannotProcessText(fileName) + QStringLiteral("\n\r") + st.message() +
+                                 (db.lastError().isEmpty() ? QString()
+                                                           : QStringLiteral(": ") + db.lastError()),
+                             MessageBox::Kind::Error);
             db.DeleteSubject(p);
             s.PersIndex = 0;
             return false;

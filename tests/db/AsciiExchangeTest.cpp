@@ -590,6 +590,20 @@ TEST_F(AsciiExchange, ANameWrittenAsZeroComesBackEmpty) {
     EXPECT_EQ(kept->LastName, QStringLiteral("10"));
 }
 
+TEST_F(AsciiExchange, APersonalRowThatCannotBeWrittenRefusesTheImportWithItsReason) {
+    addKnownTest();
+    const QByteArray file = exportTest(*db, s, 7);
+    addFailingTrigger(*db, "no_personal", "INSERT", "personal");
+    ApplyAsciiTest(s, *ReadAsciiTest(file));
+    answerImport(MessageBox::Answer::Yes); // a new subject, with the file's personal row
+    EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::NotStored);
+    EXPECT_TRUE(MessageBox::texts().last().startsWith(
+        QStringLiteral("Can not process t.txt\n\rCannot write to PersTable: ")))
+        << qPrintable(MessageBox::texts().last());
+    EXPECT_EQ(rowsIn("NAMES"), 1);
+    EXPECT_EQ(rowsIn("TESTS"), 1);
+}
+
 TEST_F(AsciiExchange, AHiddenNameIsLookedUpAsIdAndComment) {
     addKnownTest();
     const QByteArray file = exportTest(*db, s, 7, {true, QStringLiteral("Trial B")});
