@@ -36,8 +36,9 @@ void ApplyOptionFlags(Session& s);
 
 // Writes Session.ini into the working folder when SessionChanged is set and
 // the text differs from the file's. While no data base is open the alias
-// kept (DBAliasKept) is written, never an empty one. The old file is replaced only by a complete new one; a failure shows
-// "Cannot write to disk" and returns false.
+// kept (DBAliasKept) is written, never an empty one. The old file is
+// replaced only by a complete new one; a failure shows "Cannot write to
+// disk" and returns false.
 bool SaveSession(Session& s);
 
 } // namespace zeltran

@@ -133,8 +133,7 @@ QByteArray AsciiTestText(Session& s, const StoredTest& t, const ExportName& name
         line(fieldEnd);
         line(oneLine(written->RefPhysic));
         line(fieldEnd);
-        for (const QString* memo :
-             {&written->Diagnosis, &written->Comments, &written->PrevTests}) {
+        for (const QString* memo : {&written->Diagnosis, &written->Comments, &written->PrevTests}) {
             line(memoLines(*memo));
             line(fieldEnd);
         }

@@ -344,10 +344,10 @@ bool InsertImportedName(DataBase& db, Session& s, const QString& fileName) {
         d.PrevTests = ip.PrevTests;
         if (Status st = db.AppendPersonal(p, d); !st) {
             // Said with its reason, as every "Can not process".
-            MessageBox::show(CannotProcessText(fileName) + QStringLiteral("\n\r") + st.message() +
-                                 (db.lastError().isEmpty() ? QString()
-                                                           : QStringLiteral(": ") + db.lastError()),
-                             MessageBox::Kind::Error);
+            MessageBox::show(
+                CannotProcessText(fileName) + QStringLiteral("\n\r") + st.message() +
+                    (db.lastError().isEmpty() ? QString() : QStringLiteral(": ") + db.lastError()),
+                MessageBox::Kind::Error);
             db.DeleteSubject(p);
             s.PersIndex = 0;
             return false;

@@ -71,8 +71,7 @@ public:
         return true;
     }
 
-    bool makeLocation(QSqlDatabase& db, const QString& path, bool* made,
-                      QString*) const override {
+    bool makeLocation(QSqlDatabase& db, const QString& path, bool* made, QString*) const override {
         // An empty file that never got its tables is used as it is.
         *made = !QFileInfo::exists(path);
         setUri(db, path, QStringLiteral("rwc"));

@@ -74,9 +74,7 @@ public:
         }
         return style->standardIcon(QStyle::SP_FileIcon);
     }
-    QIcon icon(const QFileInfo& info) const override {
-        return icon(info.isDir() ? Folder : File);
-    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
     QString type(const QFileInfo& info) const override {
         if (info.isDir())
             return QStringLiteral("Folder");

@@ -572,8 +572,7 @@ TEST_F(AsciiExchange, ANameWrittenAsZeroComesBackEmpty) {
     EXPECT_TRUE(MessageBox::texts().last().contains(QStringLiteral("Miller is in the Data Base")))
         << qPrintable(MessageBox::texts().last());
     EXPECT_EQ(rowsIn("NAMES"), 1);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = 1")),
-              2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = 1")), 2);
 
     // A last name "0" is no last name.
     QStringList lines = fileLines(file);

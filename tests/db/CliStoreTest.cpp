@@ -200,8 +200,8 @@ TEST_F(Cli, AListedDataBaseFileThatIsMissingIsNeverCreatedButNamedWithHowToCreat
         EXPECT_NE(r.code, 0) << command;
         EXPECT_TRUE(r.err.contains("Unable to open the Data Base")) << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(missing)) << qPrintable(r.err);
-        EXPECT_TRUE(r.err.contains("zeltran-cli create-db --workdir " + dir.path() +
-                                   " --alias Vision"))
+        EXPECT_TRUE(
+            r.err.contains("zeltran-cli create-db --workdir " + dir.path() + " --alias Vision"))
             << qPrintable(r.err);
         EXPECT_FALSE(QFile::exists(missing)) << command;
     }

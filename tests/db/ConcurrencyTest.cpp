@@ -197,16 +197,18 @@ TEST_F(SharedDataBase, TheProgramAndZeltranCliStoringAtOnceNeverShareOrReuseANum
     EXPECT_EQ(*all.rbegin(), 2 * runs);
     // Every test under its own subject, with all its trials.
     for (const int n : ownNumbers)
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
-                                           "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
-                                           "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
+        EXPECT_EQ(rows(*db,
+                       QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
+                                      "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
+                                      "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
                        {n}),
                   (QList<QVariantList>{{schmidt, 4}}))
             << n;
     for (const int n : cliNumbers)
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
-                                           "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
-                                           "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
+        EXPECT_EQ(rows(*db,
+                       QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
+                                      "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
+                                      "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
                        {n}),
                   (QList<QVariantList>{{miller, 3}}))
             << n;

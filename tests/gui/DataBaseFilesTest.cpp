@@ -37,8 +37,7 @@ int locksHeldOn(const QString& path) {
     for (const QByteArray& raw : readFile(QStringLiteral("/proc/locks")).split('\n')) {
         const QStringList f = QString::fromLatin1(raw).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"
-        if (f.size() >= 6 && f[1] == QLatin1String("POSIX") && f[4] == pid &&
-            f[5].endsWith(inode))
+        if (f.size() >= 6 && f[1] == QLatin1String("POSIX") && f[4] == pid && f[5].endsWith(inode))
             ++n;
     }
     return n;
@@ -51,8 +50,8 @@ QByteArray millerFile() {
     for (const char* l : {"1", "Anna", "Miller", "1"})
         line(QString::fromLatin1(l));
     line(ScientificReal(45000));
-    for (const char* l : {"10:00:00", "5:23", "R", "N", "1", "0", "50", "20", "20", "1", "0.2",
-                          "S", "15", "0", "N", "N", "   0  36   0   0   0"})
+    for (const char* l : {"10:00:00", "5:23", "R", "N", "1", "0", "50", "20", "20", "1", "0.2", "S",
+                          "15", "0", "N", "N", "   0  36   0   0   0"})
         line(QString::fromLatin1(l));
     for (int k = 0; k < 36; ++k)
         line(TrialLine(1, 1 + k % 9, 10 * k, 2.5, 2, QStringLiteral("K"), QStringLiteral("K")));
@@ -155,11 +154,12 @@ TEST_F(DataBaseFiles, AFileDialogOnTheWorkingFolderKeepsTheLocksAndAnImportStays
     initSession(check);
     DataBase again(check);
     ASSERT_TRUE(again.OpenDataBase());
-    EXPECT_EQ(rows(again, QStringLiteral("SELECT N.LAST_NAME, COUNT(R.TEST_NUM) FROM \"TESTS\" T "
-                                         "JOIN \"NAMES\" N ON N.PERS_INDEX = T.PERS_INDEX "
-                                         "JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM "
-                                         "GROUP BY T.TEST_NUM, N.LAST_NAME ORDER BY T.TEST_NUM")),
-              (QList<QVariantList>{{QStringLiteral("Miller"), 36}, {QStringLiteral("Schmidt"), 4}}));
+    EXPECT_EQ(
+        rows(again, QStringLiteral("SELECT N.LAST_NAME, COUNT(R.TEST_NUM) FROM \"TESTS\" T "
+                                   "JOIN \"NAMES\" N ON N.PERS_INDEX = T.PERS_INDEX "
+                                   "JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM "
+                                   "GROUP BY T.TEST_NUM, N.LAST_NAME ORDER BY T.TEST_NUM")),
+        (QList<QVariantList>{{QStringLiteral("Miller"), 36}, {QStringLiteral("Schmidt"), 4}}));
     EXPECT_EQ(rows(again, QStringLiteral("SELECT LAST_NAME FROM \"NAMES\" ORDER BY PERS_INDEX")),
               (QList<QVariantList>{{QStringLiteral("Adams")},
                                    {QStringLiteral("Miller")},
@@ -175,13 +175,13 @@ TEST_F(DataBaseFiles, TheDataBaseFilesAreNeverChosenForAnImportOrAnExport) {
     DataBase db(s);
     ASSERT_TRUE(db.OpenDataBase());
     const QString other = QDir(dir()).filePath(QStringLiteral("sub/../Vision.sqlite"));
-    for (const QString& path : {dbPath(), dbPath() + QStringLiteral("-wal"),
-                                dbPath() + QStringLiteral("-shm"),
-                                dbPath() + QStringLiteral("-journal"), other})
+    for (const QString& path :
+         {dbPath(), dbPath() + QStringLiteral("-wal"), dbPath() + QStringLiteral("-shm"),
+          dbPath() + QStringLiteral("-journal"), other})
         EXPECT_TRUE(db.isDataBaseFile(path)) << qPrintable(path);
-    for (const QString& path : {QDir(dir()).filePath(QStringLiteral("Vision.txt")),
-                                QDir(dir()).filePath(QStringLiteral("Vision.sqlite.txt")),
-                                QString()})
+    for (const QString& path :
+         {QDir(dir()).filePath(QStringLiteral("Vision.txt")),
+          QDir(dir()).filePath(QStringLiteral("Vision.sqlite.txt")), QString()})
         EXPECT_FALSE(db.isDataBaseFile(path)) << qPrintable(path);
 }
 

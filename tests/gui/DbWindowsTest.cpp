@@ -136,8 +136,8 @@ TEST_F(DbWindows, ALookUpThatCannotReadSaysSoAndOffersNothing) {
         // Neither "Patient ID probably wrong" nor an offer to insert the name
         // (a second subject of that name).
         ASSERT_EQ(MessageBox::texts().size(), 1) << c.lastName;
-        EXPECT_TRUE(MessageBox::texts()[0].startsWith(
-            QStringLiteral("Unable to read the Data Base: ")))
+        EXPECT_TRUE(
+            MessageBox::texts()[0].startsWith(QStringLiteral("Unable to read the Data Base: ")))
             << qPrintable(MessageBox::texts()[0]);
         EXPECT_EQ(MessageBox::history()[0].kind, MessageBox::Kind::Error);
         EXPECT_EQ(selected.count(), 0);
