@@ -112,11 +112,11 @@ public:
         }
         s.WorkFolderNew = g_newWorkFolder;
         db = std::make_unique<DataBase>(s);
-        if (!db->OpenDataBase()) {
-            if (!db->lastError().isEmpty())
-                printError(db->lastError());
-            return false;
-        }
+        // A missing data base file is never made here without being asked
+        // for (create-db), except in a working folder set up right now.
+        db->setCreateMissing(DataBase::CreateMissing::Never);
+        // The failure's message carries its reason.
+        return db->OpenDataBase();
         return true;
     }
 
@@ -227,8 +227,13 @@ int runExport(const QStringList& args) {
     name.Comment = o.value("--hide-name").left(ExportCommentWidth);
     const QString chosen = o.value("--out");
     const QStringList files = ExportFileNames(chosen, int(tests.size()));
+    QList<int32_t> subjects;
+    for (const StoredTest& t : tests)
+        subjects << t.PersIndex;
+    const QList<int> pseudonyms = ExportPseudonyms(subjects);
     int code = 0;
     for (int i = 0; i < tests.size(); ++i) {
+        name.Pseudonym = pseudonyms[i];
         LoadStoredTest(st.s, tests[i]);
         const bool ok = LoadTrials(*st.db, st.s, st.s.TestNum).ok() &&
                         WriteAsciiTest(*st.db, st.s, tests[i], name, files[i]).ok();
@@ -265,6 +270,12 @@ int runImport(const QStringList& args) {
     if (!st.open(o))
         return 1;
     QString why;
+    if (st.db->isDataBaseFile(file)) {
+        // Never opened: that would take the data base's locks away.
+        printError(CannotProcessText(file));
+        printError(QStringLiteral("it is a file of the data base itself"));
+        return 1;
+    }
     const std::optional<QByteArray> bytes = ReadWholeFile(file);
     const std::optional<AsciiTest> test = bytes ? ReadAsciiTest(*bytes, &why) : std::nullopt;
     if (!test) {
@@ -465,6 +476,8 @@ int runCopyDb(const QStringList& args) {
     from.DBAlias = fromAlias;
     to.DBAlias = toAlias;
     DataBase source(from), target(to);
+    source.setCreateMissing(DataBase::CreateMissing::Never);
+    target.setCreateMissing(DataBase::CreateMissing::Never);
     if (!source.OpenDataBase()) {
         printError(QStringLiteral("%1: %2").arg(fromAlias, source.lastError()));
         return 1;
@@ -528,9 +541,11 @@ QString StoreCommandsUsage() {
         "  zeltran-cli export --test N [--test M ...] --out FILE [--hide-name COMMENT]\n"
         "      Writes each test as an ASCII test file: FILE without its extension\n"
         "      and .txt for one test, numbered from 0 in test-number order for\n"
-        "      several (subj0.txt, subj1.txt, ...). --hide-name writes \"ID:\" and\n"
-        "      the patient ID for the first name and COMMENT (up to 40 characters)\n"
-        "      for the last name. Prints the files written.\n"
+        "      several (subj0.txt, subj1.txt, ...). --hide-name leaves out what\n"
+        "      identifies the person: \"ID:\" and the subject's number within this\n"
+        "      export for the first name, COMMENT (up to 40 characters) for the\n"
+        "      last name, no patient ID, and of the personal details only the\n"
+        "      diagnosis. Prints the files written.\n"
         "  zeltran-cli import FILE [--insert-name | --as-existing [--patient-id N] | --as-new]\n"
         "      Stores the test of an ASCII test file under a new test number and\n"
         "      prints that number. The subject is found by name:\n"

@@ -166,6 +166,9 @@ public:
     int32_t newPeID = 1;
     int32_t newTest = 1;
     QString DBAlias;
+    // The alias as Session.ini holds it, or as last opened: a failed open
+    // empties DBAlias but never the alias written back.
+    QString DBAliasKept;
     bool PersonalAvailable = false;
     bool SessionChanged = false;
     // Start-up has just filled this working folder from the shipped files:

@@ -70,6 +70,7 @@ Status ParseSessionIni(Session& s, const QByteArray& bytes) {
     s.OptionFlags = lines[3].left(5);
     s.FontName = lines[4].left(25);
     s.DBAlias = lines[5];
+    s.DBAliasKept = s.DBAlias;
     s.GrayLuminance = luminance;
     return {};
 }
@@ -102,7 +103,7 @@ QByteArray FormatSessionIni(const Session& s) {
            QString::fromLatin1(s.RandomFovealTrials ? "1" : "0") +
            QStringLiteral(" // WarnNewNam FullWords RandomFovealTrial ") + eol;
     out += s.FontName + eol;
-    out += s.DBAlias + eol;
+    out += (s.DBAlias.isEmpty() ? s.DBAliasKept : s.DBAlias) + eol;
     for (int i = 0; i < NumGrayLevels; ++i)
         out +=
             QString::asprintf("%10.*f", SessionIniLuminanceDecimals, double(s.GrayLuminance[i])) +
@@ -196,7 +197,12 @@ Status LoadSession(Session& s) {
 bool SaveSession(Session& s) {
     if (!s.SessionChanged)
         return true;
-    if (!WriteFileAtomically(s.filePath(QString::fromLatin1(SessionIni)), FormatSessionIni(s))) {
+    // Only a real change is written.
+    const QString path = s.filePath(QString::fromLatin1(SessionIni));
+    const QByteArray text = FormatSessionIni(s);
+    if (ReadWholeFile(path) == std::optional<QByteArray>(text))
+        return true;
+    if (!WriteFileAtomically(path, text)) {
         MessageBox::error(QStringLiteral("Cannot write to disk"));
         return false;
     }

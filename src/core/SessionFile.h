@@ -34,9 +34,11 @@ void InitStimulusLetters(Session& s);
 // Sets the three kept menu options from the first characters of OptionFlags.
 void ApplyOptionFlags(Session& s);
 
-// Writes Session.ini into the working folder when SessionChanged is set.
-// The old file is replaced only by a complete new one; a failure shows
-// "Cannot write to disk" and returns false.
+// Writes Session.ini into the working folder when SessionChanged is set and
+// the text differs from the file's. While no data base is open the alias
+// kept (DBAliasKept) is written, never an empty one. The old file is
+// replaced only by a complete new one; a failure shows "Cannot write to
+// disk" and returns false.
 bool SaveSession(Session& s);
 
 } // namespace zeltran

@@ -5,7 +5,9 @@
 // with ';' or '#' are skipped; names are matched without regard to case, as the examiner types
 // them.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +21,10 @@ struct AliasEntry {
     QString Path;     // a file location made absolute against the working folder;
                       // a server location as listed
 };
+
+// The lines of Aliases.ini: UTF-8, and Latin-1 for a line whose bytes are
+// not UTF-8; line ends CR LF or LF; a byte-order mark is dropped.
+QStringList DecodeAliasLines(const QByteArray& bytes);
 
 // The entry of alias in workDir/Aliases.ini; nullopt when the file is missing
 // or does not list it (an empty alias is never listed).

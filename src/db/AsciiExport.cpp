@@ -85,13 +85,14 @@ QByteArray AsciiTestText(Session& s, const StoredTest& t, const ExportName& name
 
     field(ColTestNum);
     if (name.Hide) {
-        line(QStringLiteral("ID:") + QString::number(t.PersIndex));
+        line(QStringLiteral("ID:") + QString::number(name.Pseudonym));
         line(oneLine(name.Comment.left(ExportCommentWidth)));
+        line(QStringLiteral("0")); // no patient number
     } else {
         field(ColFirstName);
         field(ColLastName);
+        field(ColPersIndex);
     }
-    field(ColPersIndex);
     line(ScientificReal(DaysFromDate(t.Date)));
     for (int c = ColTime; c < NumTestColumns; ++c)
         field(c);
@@ -112,26 +113,43 @@ QByteArray AsciiTestText(Session& s, const StoredTest& t, const ExportName& name
         }
     }
 
-    if (!personal) {
+    std::optional<PersonalDetails> written = personal;
+    if (written && name.Hide) {
+        // The diagnosis only; without one there is nothing to write.
+        PersonalDetails kept;
+        kept.Diagnosis = written->Diagnosis;
+        written = kept.Diagnosis.isEmpty() ? std::nullopt : std::optional(kept);
+    }
+    if (!written) {
         line(QStringLiteral("0"));
     } else {
         const QString fieldEnd = QStringLiteral("FieldEnd");
         line(QStringLiteral("1"));
-        line(ScientificReal(DaysFromDate(personal->BirthDate)));
+        line(ScientificReal(DaysFromDate(written->BirthDate)));
         line(fieldEnd);
-        line(memoLines(personal->Address));
+        line(memoLines(written->Address));
         line(fieldEnd);
-        line(oneLine(personal->PhoneNum));
+        line(oneLine(written->PhoneNum));
         line(fieldEnd);
-        line(oneLine(personal->RefPhysic));
+        line(oneLine(written->RefPhysic));
         line(fieldEnd);
-        for (const QString* memo :
-             {&personal->Diagnosis, &personal->Comments, &personal->PrevTests}) {
+        for (const QString* memo : {&written->Diagnosis, &written->Comments, &written->PrevTests}) {
             line(memoLines(*memo));
             line(fieldEnd);
         }
     }
     return out.toUtf8();
+}
+
+QList<int> ExportPseudonyms(const QList<int32_t>& persIndexes) {
+    QList<int32_t> seen;
+    QList<int> out;
+    for (const int32_t p : persIndexes) {
+        if (!seen.contains(p))
+            seen << p;
+        out << int(seen.indexOf(p)) + 1;
+    }
+    return out;
 }
 
 QStringList ExportFileNames(const QString& chosen, int count) {
@@ -152,6 +170,9 @@ QStringList ExportFileNames(const QString& chosen, int count) {
 
 Status WriteAsciiTest(DataBase& db, Session& s, const StoredTest& t, const ExportName& name,
                       const QString& path) {
+    // Never written over (nor opened): a data base file is SQLite's alone.
+    if (db.isDataBaseFile(path))
+        return Status::failure(QStringLiteral("%1 is a file of the data base").arg(path));
     const std::optional<PersonalDetails> personal =
         s.PersonalAvailable ? db.LoadPersonal(t.PersIndex) : std::nullopt;
     if (!WriteFileAtomically(path, AsciiTestText(s, t, name, personal)))

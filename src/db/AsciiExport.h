@@ -16,6 +16,7 @@
 #include "Status.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,12 +31,25 @@ struct StoredTest;
 
 inline constexpr int ExportCommentWidth = 40;
 
-// How the subject is named in the file: by name, or by "ID:" and the number
-// with a comment in place of the last name.
+// How the subject is named in the file: by name, or hidden. A hidden name
+// leaves nothing in the file that identifies the person: "ID:" and a
+// pseudonym (the subject's number within this export, ExportPseudonyms) for
+// the first name, the comment (the label) for the last name, "0" for the
+// patient number, and of the personal section only the diagnosis (the
+// clinical finding a study needs; birth date, address, phone, referring
+// physician, and the free texts of comments and previous tests, which often
+// name people, are left empty). The test number, its date and time and the
+// whole test stay: they mean something only with the sender's data base.
 struct ExportName {
     bool Hide = false;
-    QString Comment; // at most 40 characters are written
+    QString Comment;   // at most 40 characters are written
+    int Pseudonym = 1; // of the hidden subject
 };
+
+// The pseudonyms of the subjects of exported tests, in the order of the
+// export: 1 for the first subject, 2 for the next other one, ...; a subject
+// keeps its pseudonym for every test of the export.
+QList<int> ExportPseudonyms(const QList<int32_t>& persIndexes);
 
 // 23 characters: a blank or "-", one digit, a point, 14 digits, "E", the
 // exponent's sign and four digits: " 3.65260000000000E+0004".

@@ -117,8 +117,13 @@ public:
         AsciiTest t;
         ImportHeader& h = t.Header;
         skipLine("the test number");
-        t.FirstName = wholeLine("the first name");
-        t.LastName = wholeLine("the last name");
+        // The writer puts "0" for an empty name (files and older systems
+        // rely on it): read back as the empty name it stands for.
+        const auto name = [](const QString& line) {
+            return line == QLatin1String("0") ? QString() : line;
+        };
+        t.FirstName = name(wholeLine("the first name"));
+        t.LastName = name(wholeLine("the last name"));
         skipLine("the patient ID");
         h.Date = date(real("the date"), "the date");
         m_in.nextLine();
@@ -337,8 +342,12 @@ bool InsertImportedName(DataBase& db, Session& s, const QString& fileName) {
         d.Diagnosis = ip.Diagnosis;
         d.Comments = ip.Comments;
         d.PrevTests = ip.PrevTests;
-        if (!db.AppendPersonal(p, d)) {
-            MessageBox::show(CannotProcessText(fileName), MessageBox::Kind::Error);
+        if (Status st = db.AppendPersonal(p, d); !st) {
+            // Said with its reason, as every "Can not process".
+            MessageBox::show(
+                CannotProcessText(fileName) + QStringLiteral("\n\r") + st.message() +
+                    (db.lastError().isEmpty() ? QString() : QStringLiteral(": ") + db.lastError()),
+                MessageBox::Kind::Error);
             db.DeleteSubject(p);
             s.PersIndex = 0;
             return false;
@@ -367,8 +376,9 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
         lines << QStringLiteral("and (FIRST_NAME = :FirstName)");
         params.insert(QStringLiteral("FirstName"), FitName(s.FirstName, schema::FirstNameWidth));
     }
-    if (!db.OpenQuery1(lines, params)) {
-        MessageBox::show(CannotProcessText(fileName), MessageBox::Kind::Error);
+    if (QString why; !db.OpenQuery1(lines, params, &why)) {
+        // Whether the name is there is not known: nothing is offered.
+        MessageBox::show(UnableToReadText(why), MessageBox::Kind::Error);
         return notStored();
     }
     MessageBox::show(QStringLiteral("The imported test will be saved as # %1").arg(s.newTest));

@@ -12,6 +12,8 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -58,6 +60,10 @@ QString quoted(const schema::Table& t) {
 }
 
 } // namespace
+
+QString UnableToReadText(const QString& reason) {
+    return QStringLiteral("Unable to read the Data Base: ") + reason.trimmed();
+}
 
 QString FitName(const QString& name, int width) {
     QString t = name.trimmed().left(width);
@@ -108,17 +114,20 @@ bool DataBase::OpenDataBase() {
     QString error;
     if (!openTables(&error)) {
         m_lastError = error;
-        const bool server = m_dialect && m_dialect->isServer();
         closeConnection();
         s.DBAlias.clear();
         s.PersonalAvailable = false;
         QString text = QString::fromLatin1(UnableToOpenText);
-        // A server gives a reason the examiner can act on (or pass on).
-        if (server)
-            text += QStringLiteral("\n\r%1: %2").arg(alias, error.trimmed());
+        // The reason the examiner can act on (or pass on): an alias not
+        // listed, a missing file, the server's answer.
+        if (!error.trimmed().isEmpty())
+            text += QStringLiteral("\n\r") +
+                    (alias.isEmpty() ? QString() : alias + QStringLiteral(": ")) + error.trimmed();
         MessageBox::show(text, MessageBox::Kind::Error);
         return false;
     }
+    // The alias that opened is the one to keep in Session.ini.
+    s.DBAliasKept = s.DBAlias;
     emit opened();
     return true;
 }
@@ -126,6 +135,10 @@ bool DataBase::OpenDataBase() {
 std::optional<AliasEntry> DataBase::resolve(QString* error) {
     const Session& s = m_session;
     auto entry = ResolveAlias(s.WorkDir, s.DBAlias);
+    if (!entry && s.DBAlias.trimmed().isEmpty()) {
+        *error = QStringLiteral("no data base alias is set");
+        return std::nullopt;
+    }
     if (!entry) {
         *error = QStringLiteral("alias \"%1\" is not listed in %2")
                      .arg(s.DBAlias, QString::fromLatin1(AliasesFileName));
@@ -146,13 +159,14 @@ bool DataBase::prepareConnection(const AliasEntry& entry, bool* exists, QString*
     return true;
 }
 
-bool DataBase::openConnection(QString* error) {
+bool DataBase::openConnection(QString* error, const QString& path, bool made) {
     QSqlDatabase db = connection();
     if (!db.open()) {
         *error = db.lastError().text().trimmed();
         return false;
     }
     m_open = true;
+    m_dialect->afterOpen(db, path, made);
     for (const QString& sql : m_dialect->sessionStatements()) {
         QSqlQuery q(db);
         q.exec(sql);
@@ -189,27 +203,47 @@ bool DataBase::createTables(QString* error, bool* alreadyThere) {
 
 bool DataBase::openTables(QString* error) {
     Session& s = m_session;
+    // A working folder just set up creates its default data base at the
+    // first opening only, whatever comes of it.
+    const bool firstStart = s.WorkFolderNew;
+    s.WorkFolderNew = false;
     const auto entry = resolve(error);
     if (!entry)
         return false;
     bool exists = false;
     if (!prepareConnection(*entry, &exists, error))
         return false;
-    bool made = false;
-    if (!exists && !m_dialect->makeLocation(entry->Path, &made, error))
-        return false;
-    if (!openConnection(error)) {
-        if (made)
-            m_dialect->discardCreated(entry->Path);
-        return false;
+    // A listed file that is not there may be a typo or a share that is not
+    // mounted: a new, empty data base (test numbers from 1 again) only when
+    // the examiner agrees, or in a working folder that was just set up.
+    if (!exists && !firstStart) {
+        const QString missing =
+            QStringLiteral("the data base file %1 does not exist").arg(entry->Path);
+        const bool create =
+            m_createMissing == CreateMissing::Ask &&
+            MessageBox::ask(QStringLiteral("The data base %1 does not exist:\n\r%2\n\r"
+                                           "Create a new, empty data base there?")
+                                .arg(s.DBAlias, entry->Path),
+                            MessageBox::Buttons::YesNo) == MessageBox::Answer::Yes;
+        if (!create) {
+            *error = missing + QStringLiteral(" (zeltran-cli create-db --workdir %1 --alias %2 "
+                                              "creates it)")
+                                   .arg(QDir::toNativeSeparators(s.WorkDir), s.DBAlias);
+            return false;
+        }
     }
+    bool made = false;
+    QSqlDatabase db = connection();
+    if (!exists && !m_dialect->makeLocation(db, entry->Path, &made, error))
+        return false;
+    if (!openConnection(error, entry->Path, made))
+        return false;
+    m_filePath = m_dialect->isServer() ? QString() : entry->Path;
     // Another process may have given the new file its tables meanwhile: it
-    // is then opened as it is, and never removed.
+    // is then opened as it is.
     bool alreadyThere = false;
     if (!exists && !createTables(error, &alreadyThere) && !alreadyThere) {
         closeConnection();
-        if (made)
-            m_dialect->discardCreated(entry->Path);
         return false;
     }
     for (const schema::Table* t : {&schema::Names, &schema::Tests, &schema::Trials}) {
@@ -254,15 +288,15 @@ Status DataBase::CreateDataBase() {
     bool exists = false;
     bool made = false;
     bool ok = entry && prepareConnection(*entry, &exists, &error);
-    if (ok && !exists)
-        ok = m_dialect->makeLocation(entry->Path, &made, &error);
-    ok = ok && openConnection(&error);
+    if (ok && !exists) {
+        QSqlDatabase db = connection();
+        ok = m_dialect->makeLocation(db, entry->Path, &made, &error);
+    }
+    ok = ok && openConnection(&error, entry->Path, made);
     bool alreadyThere = false;
     ok = ok && createTables(&error, &alreadyThere);
     closeConnection();
     if (!ok) {
-        if (made && !alreadyThere)
-            m_dialect->discardCreated(entry->Path);
         m_lastError = error;
         return Status::failure(
             QStringLiteral("Unable to create the Data Base %1: %2").arg(m_session.DBAlias, error));
@@ -316,6 +350,7 @@ Status DataBase::CloseDataBase() {
 
 void DataBase::closeConnection() {
     m_namesTable.reset();
+    m_filePath.clear();
     Query1.close();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -329,6 +364,28 @@ void DataBase::closeConnection() {
 
 bool DataBase::isOpen() const {
     return m_open;
+}
+
+bool DataBase::isDataBaseFile(const QString& path) const {
+    if (!m_open || m_filePath.isEmpty() || path.isEmpty())
+        return false;
+    // Resolved without opening anything: links and "..", then the names.
+    const auto resolved = [](const QString& p) {
+        const QFileInfo info(p);
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+        // Not there (yet): its folder resolved, and its own name.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                : QDir(folder).filePath(info.fileName());
+    };
+    const QString wanted = resolved(path);
+    const QString base = resolved(m_filePath);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (wanted == base + QString::fromLatin1(suffix))
+            return true;
+    return false;
 }
 
 QSqlDatabase DataBase::connection() const {
@@ -562,8 +619,10 @@ LookUpResult DataBase::LookUpSubject() {
         Query1.close();
         return LookUpResult::NoKey;
     }
+    // A failed query finds nothing out: never "not found", which would
+    // offer to insert the name a second time.
     if (!OpenQuery1(lines, params))
-        return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;
+        return LookUpResult::Error;
     switch (Query1.Rows.size()) {
     case 0:
         return s.PersIndex != 0 ? LookUpResult::IdNotFound : LookUpResult::NameNotFound;

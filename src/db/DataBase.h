@@ -90,7 +90,11 @@ enum class LookUpResult {
     NameNotFound, // a last name that no row holds
     One,          // exactly one row: Query1 stands on it
     Several,      // two or more: show the names list for a choice
+    Error,        // the query failed (lastError() says why): nothing is known
 };
+
+// The message of a look-up that could not read NAMES.
+QString UnableToReadText(const QString& reason);
 
 // The lines of the consistency report, in the order found.
 struct ConsistencyReport {
@@ -117,7 +121,11 @@ public:
     // ---- Opening and closing --------------------------------------------
 
     // Opens the data base of Session::DBAlias (closing any open one first).
-    // A listed SQLite file that does not exist is created with the tables.
+    // A listed SQLite file that does not exist (or is empty) is created with
+    // the tables only in a working folder set up right now
+    // (Session::WorkFolderNew, which the first open clears) or when the
+    // examiner agrees to the question (CreateMissing::Ask); otherwise the
+    // open fails, its reason naming the file and how to create it.
     // Sets newPeID and newTest from the tables (LastTestNumber may report a
     // mismatch) and PersonalAvailable. On failure: DBAlias emptied,
     // PersonalAvailable false, "Unable to open the Data Base:..." shown, and
@@ -130,6 +138,11 @@ public:
     // OpenDataBase opens it. Shows nothing: the failure names the alias and
     // the reason.
     Status CreateDataBase();
+    // Whether a missing SQLite file is offered for creation (the program)
+    // or refused outright (the batch commands, which ask nothing).
+    enum class CreateMissing { Ask, Never };
+    void setCreateMissing(CreateMissing policy) { m_createMissing = policy; }
+
     // Posts pending edits of the names list and closes the connection.
     // Nothing happens when DBAlias is empty. Emits aboutToClose() first.
     Status CloseDataBase();
@@ -222,6 +235,11 @@ public:
     // ---- For the other modules -------------------------------------------
 
     QSqlDatabase connection() const;
+    // True when path names the open SQLite file or one of SQLite's own files
+    // beside it (-wal, -shm, -journal). Nothing but SQLite may open those:
+    // closing any descriptor of a file drops every lock this process holds
+    // on it, so a file chosen for an import or an export is checked first.
+    bool isDataBaseFile(const QString& path) const;
     // On a server, checks the connection and opens it again when it was
     // lost (a restarted server, a dropped network): every command starts
     // with it, so the program is usable again once the server is back.
@@ -257,7 +275,7 @@ private:
     bool openTables(QString* error);
     std::optional<AliasEntry> resolve(QString* error);
     bool prepareConnection(const AliasEntry& entry, bool* exists, QString* error);
-    bool openConnection(QString* error);
+    bool openConnection(QString* error, const QString& path, bool made);
     bool createTables(QString* error, bool* alreadyThere);
     // A failure message, with the alias and the server's reason on a server.
     QString failureText(const char* text) const;
@@ -279,6 +297,8 @@ private:
     std::unique_ptr<NamesTableModel> m_namesTable;
     QString m_lastError;
     bool m_open = false;
+    CreateMissing m_createMissing = CreateMissing::Ask;
+    QString m_filePath; // the open SQLite file, empty on a server
 };
 
 } // namespace zeltran

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QUrl>
+#include <QVariant>
+
+#include <sqlite3.h>
 
 namespace zeltran {
 
@@ -11,6 +15,13 @@ namespace {
 
 // The embedded default: one SQLite file per alias.
 class SqliteDialect final : public SqlDialect {
+    static void setUri(QSqlDatabase& db, const QString& path, const QString& mode) {
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setQuery(QStringLiteral("mode=") + mode);
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+    }
+
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     bool isServer() const override { return false; }
@@ -54,37 +65,37 @@ public:
             *error = QStringLiteral("no folder %1").arg(info.absolutePath());
             return false;
         }
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // mode=rw: SQLite never makes a file that vanished after the look
+        // above (an unmounted share); only makeLocation lets it.
+        setUri(db, path, QStringLiteral("rw"));
         return true;
     }
 
-    bool makeLocation(const QString& path, bool* made, QString* error) const override {
-        *made = false;
-        const QFileInfo info(path);
-        if (info.exists())
-            return true; // an empty file that never got its tables
-        // Created empty with owner-only rights before SQLite opens it;
-        // SQLite gives its journal files the same rights. NewOnly: a file
-        // that another process created meanwhile is never taken over.
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            *error = f.errorString();
-            return false;
+    bool makeLocation(QSqlDatabase& db, const QString& path, bool* made, QString*) const override {
+        // An empty file that never got its tables is used as it is.
+        *made = !QFileInfo::exists(path);
+        setUri(db, path, QStringLiteral("rwc"));
+        return true;
+    }
+
+    void afterOpen(QSqlDatabase& db, const QString& path, bool made) const override {
+        // Owner-only rights before anything is written; SQLite gives its
+        // -wal and -shm files the rights of the data base file.
+        if (made)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The write-ahead log and its index stay when a connection closes
+        // as the last one. A process that wrongly believes it is the last
+        // (its neighbour lost its locks: any close() of a descriptor of the
+        // file in that process drops them all) then cannot delete the files
+        // that the neighbour still writes into, so no commit goes into a
+        // deleted file and none is checkpointed over another's later.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
+                int persist = 1;
+                sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+            }
         }
-        f.close();
-        *made = true;
-        return true;
-    }
-
-    void discardCreated(const QString& path) const override {
-        // Only a file that is still empty: another process may have given it
-        // its tables meanwhile and be using it.
-        if (QFileInfo(path).size() != 0)
-            return;
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
     }
 
     QStringList sessionStatements() const override {
@@ -160,11 +171,11 @@ public:
         return true;
     }
 
-    bool makeLocation(const QString&, bool* made, QString*) const override {
+    bool makeLocation(QSqlDatabase&, const QString&, bool* made, QString*) const override {
         *made = false;
         return true;
     }
-    void discardCreated(const QString&) const override {}
+    void afterOpen(QSqlDatabase&, const QString&, bool) const override {}
 
     QStringList sessionStatements() const override { return {}; }
 

@@ -49,14 +49,19 @@ public:
     // missing or empty has none).
     virtual bool prepareLocation(QSqlDatabase& db, const QString& path, bool* exists,
                                  QString* error) const = 0;
-    // Makes the place for a new data base before it is opened (a new file
-    // readable by its owner only); the server's data base is made by its
-    // administrator, so nothing happens there. *made says whether something
-    // was made that discardCreated() should remove when creating the tables
-    // fails.
-    virtual bool makeLocation(const QString& path, bool* made, QString* error) const = 0;
-    // Removes what makeLocation made, when creating the tables failed.
-    virtual void discardCreated(const QString& path) const = 0;
+    // Lets the next open make a new data base at the location (a new SQLite
+    // file: SQLite itself creates it, as nothing but SQLite may ever open a
+    // data base file); the server's data base is made by its administrator,
+    // so nothing happens there. *made says whether the open will make one.
+    // Nothing made is ever removed again, also when creating the tables
+    // fails: another process may have opened the new file meanwhile (an
+    // empty file counts as no data base).
+    virtual bool makeLocation(QSqlDatabase& db, const QString& path, bool* made,
+                              QString* error) const = 0;
+    // Runs right after every successful open, before anything is read or
+    // written: a new file is made readable by its owner only, and settings
+    // the engine takes only through its own interface are made.
+    virtual void afterOpen(QSqlDatabase& db, const QString& path, bool made) const = 0;
     // Statements run once after every successful open; failures are ignored
     // (a read-only data base still opens).
     virtual QStringList sessionStatements() const = 0;

@@ -21,11 +21,19 @@ void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
                                     QStringLiteral("Text file|*.*"));
     if (path.isEmpty())
         return;
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
-    const std::optional<AsciiTest> test = bytes ? ReadAsciiTest(*bytes) : std::nullopt;
+    QString why;
+    std::optional<QByteArray> bytes;
+    // A data base file is never opened here: that would take its locks away.
+    if (forms.Db && forms.Db->isDataBaseFile(path))
+        why = QStringLiteral("it is a file of the data base itself");
+    else if (bytes = ReadWholeFile(path); !bytes)
+        why = QStringLiteral("the file cannot be read");
+    const std::optional<AsciiTest> test = bytes ? ReadAsciiTest(*bytes, &why) : std::nullopt;
     if (!test) {
-        // Refused whole: nothing of the file reaches the session.
-        MessageBox::show(CannotProcessText(path), MessageBox::Kind::Error);
+        // Refused whole: nothing of the file reaches the session. The
+        // reason names the line and the value, as zeltran-cli does.
+        MessageBox::show(CannotProcessText(path) + QStringLiteral("\n\r") + why,
+                         MessageBox::Kind::Error);
         return;
     }
     ApplyAsciiTest(s, *test);

@@ -19,6 +19,11 @@ public:
     // an existing file is overwritten.
     static QString getSaveFileName(QWidget* parent, const QString& title, const QString& filter);
 
+    // Where the real dialogs start: the folder "Exports" in the working
+    // folder (made when missing). They never list a folder by reading its
+    // files, so a data base's files are never opened outside SQLite.
+    static QString startFolder();
+
     static void setInteractive(bool on);
     // Queued answers, first in first out. With none queued and no real
     // dialog, the dialog is cancelled.

@@ -376,7 +376,12 @@ void TDBLoadForm::btExportClick() {
         name.Comment = ExportComment;
     }
     const QStringList files = ExportFileNames(chosen, int(rows.size()));
+    QList<int32_t> subjects;
+    for (const int row : rows)
+        subjects << m_rows[row].PersIndex;
+    const QList<int> pseudonyms = ExportPseudonyms(subjects);
     for (int i = 0; i < rows.size(); ++i) {
+        name.Pseudonym = pseudonyms[i];
         // The current row changes; the selection stays.
         TestQGrid->selectionModel()->setCurrentIndex(m_model->index(rows[i], 0),
                                                      QItemSelectionModel::NoUpdate);

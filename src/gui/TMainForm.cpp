@@ -176,12 +176,14 @@ void TMainForm::createMenu() {
     Options->addSeparator();
     SimulatedSubject = add(Options, "Simulated Subject", "SimulatedSubject");
     SimulatedSubject->setCheckable(true);
-    for (QAction* a : {FullWords, RandomFovealTrial1, WarnNewNam, CentFix}) {
+    // The marks at design time are no change of the session: set before the
+    // options are listened to.
+    for (QAction* a : {FullWords, RandomFovealTrial1, WarnNewNam, CentFix})
         a->setCheckable(true);
-        connect(a, &QAction::toggled, this, &TMainForm::OptionToggled);
-    }
     RandomFovealTrial1->setChecked(true);
     WarnNewNam->setChecked(true);
+    for (QAction* a : {FullWords, RandomFovealTrial1, WarnNewNam, CentFix})
+        connect(a, &QAction::toggled, this, &TMainForm::OptionToggled);
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     General1 = add(Help1, "General", "General1");

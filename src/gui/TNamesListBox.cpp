@@ -271,6 +271,9 @@ void TNamesListBox::LookUpSubject() {
     case LookUpResult::Several:
         ShowNamesList();
         return;
+    case LookUpResult::Error:
+        MessageBox::show(UnableToReadText(m_db->lastError()), MessageBox::Kind::Error);
+        return;
     case LookUpResult::IdNotFound:
         MessageBox::show(QStringLiteral("Patient ID probably wrong"), MessageBox::Kind::Warning);
         return;

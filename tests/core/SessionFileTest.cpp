@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace zeltran;
 using zeltran::test::readFile;
 using zeltran::test::writeFile;
@@ -181,6 +183,32 @@ TEST_F(WorkFolder, SaveWritesOnlyWhenChanged) {
     const QByteArray original = readFile(s.filePath("Session.ini"));
     ASSERT_TRUE(SaveSession(s));
     EXPECT_EQ(readFile(s.filePath("Session.ini")), original);
+}
+
+TEST_F(WorkFolder, AnUnchangedTextIsNotWrittenAndAFailedOpenKeepsTheAlias) {
+    ASSERT_TRUE(LoadSession(s).ok());
+    const QString ini = s.filePath("Session.ini");
+    const auto inode = [&ini] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ini).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    // Flagged, but nothing that the file holds changed: left alone (a
+    // rewrite replaces the file).
+    s.SessionChanged = true;
+    ASSERT_TRUE(SaveSession(s));
+    EXPECT_EQ(inode(), before);
+
+    // A data base that failed to open empties DBAlias; the file keeps it.
+    s.DBAlias.clear();
+    s.ViewerDist = 63.5f;
+    ASSERT_TRUE(SaveSession(s));
+    EXPECT_NE(inode(), before);
+    Session again;
+    again.WorkDir = s.WorkDir;
+    ASSERT_TRUE(LoadSession(again).ok());
+    EXPECT_EQ(again.DBAlias, QStringLiteral("Vision"));
+    EXPECT_FLOAT_EQ(again.ViewerDist, 63.5f);
 }
 
 TEST_F(WorkFolder, FailedWriteSaysSoAndKeepsTheOldFile) {

@@ -395,8 +395,15 @@ TEST_F(AsciiExchange, ExportUnderACommaLocaleWritesPointsAndReadsBack) {
 TEST_F(AsciiExchange, ExportWithTheNameHidden) {
     addKnownTest();
     QStringList expected = expectedLines();
+    // Nothing that identifies Anna: the label for the names, no patient
+    // number, and of her personal row only the diagnosis.
     expected[1] = QStringLiteral("ID:1");
     expected[2] = QStringLiteral("Study A, eye clinic");
+    expected[3] = QStringLiteral("0");
+    expected = expected.mid(0, 30);
+    expected << QStringLiteral("1") << ScientificReal(0) << QStringLiteral("FieldEnd");
+    for (const char* value : {"", "", "", "AMD", "", ""})
+        expected << QString::fromLatin1(value) << QStringLiteral("FieldEnd");
     expectSameLines(fileLines(exportTest(*db, s, 7, {true, QStringLiteral("Study A, eye clinic")})),
                     expected);
     // An empty comment leaves line 3 empty; a long one is cut to 40.
@@ -405,6 +412,13 @@ TEST_F(AsciiExchange, ExportWithTheNameHidden) {
     expected[2] = QString(40, QLatin1Char('x'));
     expectSameLines(fileLines(exportTest(*db, s, 7, {true, QString(55, QLatin1Char('x'))})),
                     expected);
+}
+
+TEST(ExportFormat, HiddenNamesArePseudonymsNumberedWithinOneExport) {
+    // The same subject keeps its pseudonym within the export; the patient
+    // numbers themselves never appear.
+    EXPECT_EQ(ExportPseudonyms({57, 12, 57, 3, 12}), (QList<int>{1, 2, 1, 3, 2}));
+    EXPECT_TRUE(ExportPseudonyms({}).isEmpty());
 }
 
 TEST_F(AsciiExchange, ExportOfEmptyFieldsAndMissingPersonalRows) {
@@ -441,6 +455,7 @@ TEST_F(AsciiExchange, ExportImportExportGivesTheSameFileButForTheTestNumber) {
     initSession(s2);
     s2.DBAlias = QStringLiteral("Other");
     DataBase other(s2);
+    ASSERT_TRUE(other.CreateDataBase().ok());
     ASSERT_TRUE(other.OpenDataBase());
     ASSERT_TRUE(s2.PersonalAvailable);
 
@@ -538,6 +553,53 @@ TEST_F(AsciiExchange, DecliningANewNameClearsTheImportedTrials) {
     EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::NotStored);
     EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("No Last Name in import file")});
     EXPECT_FALSE(AnyTrials(s));
+    EXPECT_EQ(rowsIn("TESTS"), 1);
+}
+
+TEST_F(AsciiExchange, ANameWrittenAsZeroComesBackEmpty) {
+    // Miller without a first name: exported as "0", found again on import.
+    addName(QStringLiteral("Miller"), QStringLiteral(""), 1);
+    addTest(4, 1);
+    for (int k = 1; k <= 3; ++k)
+        addTrial(4, {1, double(k), 90, 1, 2, "K", "K"});
+    const QByteArray file = exportTest(*db, s, 4);
+    ASSERT_EQ(fileLines(file)[1], QStringLiteral("0"));
+    ApplyAsciiTest(s, *ReadAsciiTest(file));
+    EXPECT_EQ(s.FirstName, QString());
+    EXPECT_EQ(s.LastName, QStringLiteral("Miller"));
+    answerImport(MessageBox::Answer::No);
+    EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::Stored);
+    EXPECT_TRUE(MessageBox::texts().last().contains(QStringLiteral("Miller is in the Data Base")))
+        << qPrintable(MessageBox::texts().last());
+    EXPECT_EQ(rowsIn("NAMES"), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = 1")), 2);
+
+    // A last name "0" is no last name.
+    QStringList lines = fileLines(file);
+    lines[2] = QStringLiteral("0");
+    const auto noLast = ReadAsciiTest((lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    ASSERT_TRUE(noLast.has_value());
+    EXPECT_EQ(noLast->LastName, QString());
+    // Names that only hold a 0 among other text stay as they are.
+    lines[1] = QStringLiteral("0 ");
+    lines[2] = QStringLiteral("10");
+    const auto kept = ReadAsciiTest((lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->FirstName, QStringLiteral("0 "));
+    EXPECT_EQ(kept->LastName, QStringLiteral("10"));
+}
+
+TEST_F(AsciiExchange, APersonalRowThatCannotBeWrittenRefusesTheImportWithItsReason) {
+    addKnownTest();
+    const QByteArray file = exportTest(*db, s, 7);
+    addFailingTrigger(*db, "no_personal", "INSERT", "personal");
+    ApplyAsciiTest(s, *ReadAsciiTest(file));
+    answerImport(MessageBox::Answer::Yes); // a new subject, with the file's personal row
+    EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::NotStored);
+    EXPECT_TRUE(MessageBox::texts().last().startsWith(
+        QStringLiteral("Can not process t.txt\n\rCannot write to PersTable: ")))
+        << qPrintable(MessageBox::texts().last());
+    EXPECT_EQ(rowsIn("NAMES"), 1);
     EXPECT_EQ(rowsIn("TESTS"), 1);
 }
 

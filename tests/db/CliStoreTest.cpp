@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -56,6 +57,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         anna = test::writeFile(dir.path(), QStringLiteral("anna.txt"), AnnaFile);
+        // The data base is made on request only.
+        ASSERT_EQ(run({"create-db", "--alias", "Vision"}).code, 0);
     }
 
     CliRun run(QStringList args) {
@@ -165,7 +168,7 @@ TEST_F(Cli, TableExportAndConsistency) {
     expected[0] = "1";
     expected[1] = "ID:1";
     expected[2] = "Study A";
-    expected[3] = "1";
+    expected[3] = "0"; // no patient number
     // Sorted by eccentricity.
     expected[22] = " 1  0.0    0.0   2.0  1     D    O";
     expected[23] = " 1  2.0   45.0   5.0  0     C    /";
@@ -270,6 +273,22 @@ TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
         EXPECT_FALSE(page.contains("Smith")); // the name hidden
         EXPECT_FALSE(page.contains("Patient ID"));
     }
+TEST_F(Cli, AListedDataBaseFileThatIsMissingIsNeverCreatedButNamedWithHowToCreateIt) {
+    test::writeFile(dir.path(), "Aliases.ini", "Vision=Visoin.sqlite\r\n");
+    const QString missing = dir.filePath(QStringLiteral("Visoin.sqlite"));
+    for (const char* command : {"list", "consistency"}) {
+        const CliRun r = run({command});
+        EXPECT_NE(r.code, 0) << command;
+        EXPECT_TRUE(r.err.contains("Unable to open the Data Base")) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(missing)) << qPrintable(r.err);
+        EXPECT_TRUE(
+            r.err.contains("zeltran-cli create-db --workdir " + dir.path() + " --alias Vision"))
+            << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(missing)) << command;
+    }
+    ASSERT_EQ(run({"create-db", "--alias", "Vision"}).code, 0);
+    EXPECT_TRUE(QFile::exists(missing));
+    EXPECT_EQ(run({"consistency"}).code, 0);
 }
 
 TEST_F(Cli, AWorkingFolderWithoutItsDataBaseFails) {

@@ -166,4 +166,90 @@ TEST_F(SharedDataBase, ConcurrentImportsGetDistinctIncreasingNumbersAndKeepAllTh
     EXPECT_TRUE(report.consistent())
         << qPrintable(report.TestsLines.join('\n')) << qPrintable(report.TrialsLines.join('\n'));
 }
+
+TEST_F(SharedDataBase, TheProgramAndZeltranCliStoringAtOnceNeverShareOrReuseANumber) {
+    // The program keeps its data base open all day (its numbers read at
+    // opening go stale) while zeltran-cli imports 100 tests beside it.
+    const int runs = 100;
+    const QString aliases = QString::fromUtf8(readFile(QDir(dir()).filePath("Aliases.ini")));
+    QFile::remove(QDir(dir()).filePath("Aliases.ini"));
+    ASSERT_TRUE(copyDataDir(dir()));
+    writeFile(dir(), QStringLiteral("Aliases.ini"), aliases.toUtf8());
+    s.LastName = QStringLiteral("Miller");
+    const int32_t miller = db->InsertSubject(QStringLiteral("Anna"));
+    s.LastName = QStringLiteral("Schmidt");
+    const int32_t schmidt = db->InsertSubject(QStringLiteral("Eva"));
+    ASSERT_GT(schmidt, miller);
+    const QString file = writeFile(dir(), QStringLiteral("miller.txt"), testFile("Miller"));
+
+    QStringList cliFailures;
+    std::vector<int> cliNumbers;
+    std::thread cli([&] {
+        for (int r = 0; r < runs; ++r) {
+            QProcess p;
+            p.start(QStringLiteral(ZELTRAN_CLI_BINARY),
+                    {QStringLiteral("import"), file, QStringLiteral("--as-existing"),
+                     QStringLiteral("--workdir"), dir()});
+            if (!p.waitForFinished(120000)) {
+                p.kill();
+                p.waitForFinished();
+                cliFailures << QStringLiteral("run %1 hung").arg(r);
+                continue;
+            }
+            bool ok = false;
+            const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
+            if (p.exitCode() != 0 || !ok)
+                cliFailures << QString::fromUtf8(p.readAllStandardError());
+            else
+                cliNumbers.push_back(n);
+        }
+    });
+    std::vector<int> ownNumbers;
+    for (int r = 0; r < runs; ++r) {
+        s.PersIndex = schmidt;
+        addTrials(s, 1, 4);
+        if (!db->StoreTest().ok()) {
+            ADD_FAILURE() << "store " << r << ": " << qPrintable(db->lastError());
+            continue;
+        }
+        ownNumbers.push_back(s.newTest - 1);
+    }
+    cli.join();
+    EXPECT_TRUE(cliFailures.isEmpty()) << qPrintable(cliFailures.join('\n'));
+    ASSERT_EQ(int(ownNumbers.size()), runs);
+    ASSERT_EQ(int(cliNumbers.size()), runs);
+
+    // Each side's numbers grow; together they are 1..200 without a gap.
+    std::set<int> all;
+    for (const auto* numbers : {&ownNumbers, &cliNumbers}) {
+        for (size_t i = 1; i < numbers->size(); ++i)
+            EXPECT_LT((*numbers)[i - 1], (*numbers)[i]);
+        all.insert(numbers->begin(), numbers->end());
+    }
+    EXPECT_EQ(int(all.size()), 2 * runs);
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * runs);
+    // Every test under its own subject, with all its trials.
+    for (const int n : ownNumbers)
+        EXPECT_EQ(rows(*db,
+                       QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
+                                      "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
+                                      "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
+                       {n}),
+                  (QList<QVariantList>{{schmidt, 4}}))
+            << n;
+    for (const int n : cliNumbers)
+        EXPECT_EQ(rows(*db,
+                       QStringLiteral("SELECT T.PERS_INDEX, COUNT(R.TEST_NUM) FROM \"TESTS\" "
+                                      "T JOIN \"TRIALS\" R ON R.TEST_NUM = T.TEST_NUM WHERE "
+                                      "T.TEST_NUM = ? GROUP BY T.PERS_INDEX"),
+                       {n}),
+                  (QList<QVariantList>{{miller, 3}}))
+            << n;
+    if (!onServer()) {
+        EXPECT_EQ(rows(*db, QStringLiteral("PRAGMA integrity_check")),
+                  (QList<QVariantList>{{QStringLiteral("ok")}}));
+    }
+    EXPECT_TRUE(db->CheckConsistency().consistent());
+}
 #endif

@@ -145,14 +145,15 @@ protected:
             writeFile(m_dir.path(), QStringLiteral("Aliases.ini"), "Vision=Vision.sqlite\r\n");
         }
         initSession(s);
-        if (onServer()) {
-            // The administrator's step: a server data base gets its tables
-            // on request only.
-            Session admin;
-            initSession(admin);
-            DataBase db(admin);
-            ASSERT_TRUE(db.CreateDataBase().ok()) << qPrintable(db.lastError());
-        }
+        // The administrator's step (zeltran-cli create-db): a data base gets
+        // its tables on request only.
+        createDataBase();
+    }
+    void createDataBase() {
+        Session admin;
+        initSession(admin);
+        DataBase db(admin);
+        ASSERT_TRUE(db.CreateDataBase().ok()) << qPrintable(db.lastError());
     }
     void TearDown() override {
         MessageBox::clearAnswers();
@@ -170,15 +171,12 @@ protected:
     void resetDataBase() {
         if (onServer()) {
             ASSERT_TRUE(m_schema->reset());
-            Session admin;
-            initSession(admin);
-            DataBase db(admin);
-            ASSERT_TRUE(db.CreateDataBase().ok()) << qPrintable(db.lastError());
-            return;
+        } else {
+            QFile::remove(dbPath());
+            QFile::remove(dbPath() + QStringLiteral("-wal"));
+            QFile::remove(dbPath() + QStringLiteral("-shm"));
         }
-        QFile::remove(dbPath());
-        QFile::remove(dbPath() + QStringLiteral("-wal"));
-        QFile::remove(dbPath() + QStringLiteral("-shm"));
+        createDataBase();
     }
 
     QString dir() const { return m_dir.path(); }

@@ -3,6 +3,8 @@
 
 #include "../db/DbFixture.h"
 
+#include "AsciiImport.h"
+
 #include "Forms.h"
 #include "NamesTableModel.h"
 #include "TConstsFm.h"
@@ -115,6 +117,44 @@ TEST_F(DbWindows, ShowNamesListOpensAtTheNearestName) {
     s.DBAlias.clear();
     box->ShowNamesList();
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(DbWindows, ALookUpThatCannotReadSaysSoAndOffersNothing) {
+    QSignalSpy selected(box.get(), &TNamesListBox::subjectSelected);
+    // The names cannot be read (a locked file, a lost server, ...).
+    exec(*db, QStringLiteral("ALTER TABLE \"NAMES\" RENAME TO \"NAMES_AWAY\""));
+    const struct {
+        const char* lastName;
+        int32_t persIndex;
+    } cases[] = {{"Baker", 0}, {"", 3}, {"Evans", 0}, {"Baker", 3}};
+    for (const auto& c : cases) {
+        MessageBox::clearHistory();
+        s.WarnNewName = true;
+        s.LastName = QString::fromLatin1(c.lastName);
+        s.PersIndex = c.persIndex;
+        box->LookUpSubject();
+        // Neither "Patient ID probably wrong" nor an offer to insert the name
+        // (a second subject of that name).
+        ASSERT_EQ(MessageBox::texts().size(), 1) << c.lastName;
+        EXPECT_TRUE(
+            MessageBox::texts()[0].startsWith(QStringLiteral("Unable to read the Data Base: ")))
+            << qPrintable(MessageBox::texts()[0]);
+        EXPECT_EQ(MessageBox::history()[0].kind, MessageBox::Kind::Error);
+        EXPECT_EQ(selected.count(), 0);
+        EXPECT_EQ(s.PersIndex, c.persIndex);
+    }
+    // The same for the look-up of an import: nothing asked, nothing stored.
+    MessageBox::clearHistory();
+    s.LastName = QStringLiteral("Baker");
+    s.FirstName = QStringLiteral("Pat");
+    addTrials(s, 1, 3);
+    EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("baker.txt")), ImportOutcome::NotStored);
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    EXPECT_TRUE(MessageBox::texts()[0].startsWith(QStringLiteral("Unable to read the Data Base: ")))
+        << qPrintable(MessageBox::texts()[0]);
+    exec(*db, QStringLiteral("ALTER TABLE \"NAMES_AWAY\" RENAME TO \"NAMES\""));
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"NAMES\"")), 5);
 }
 
 TEST_F(DbWindows, LookUpActsOnWhatItFinds) {

@@ -86,8 +86,11 @@ TEST_F(FrontPanelDb, AnUnlistedAliasLeavesAnEmptyCaptionAndNoDataBaseMenu) {
     TMainForm* f = windows.forms.MainForm;
     f->show();
     QTRY_VERIFY(!MessageBox::texts().isEmpty());
+    // It says why: the alias is not listed.
     EXPECT_TRUE(MessageBox::texts().contains(QStringLiteral(
-        "Unable to open the Data Base:\n\rthis session will not be stored in the Data Base")));
+        "Unable to open the Data Base:\n\rthis session will not be stored in the Data Base"
+        "\n\rNowhere: alias \"Nowhere\" is not listed in Aliases.ini")))
+        << qPrintable(MessageBox::texts().join(QLatin1Char('|')));
     EXPECT_TRUE(f->windowTitle().isEmpty());
     EXPECT_FALSE(f->Database1->isEnabled());
     EXPECT_TRUE(f->btPers->isHidden());

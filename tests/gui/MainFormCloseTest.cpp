@@ -78,3 +78,48 @@ TEST_F(MainFormClose, CaptionsAndMenusAfterShow) {
     EXPECT_FALSE(f->CentFix->isChecked());
     EXPECT_FALSE(f->Grid->isVisible());
 }
+
+TEST_F(MainFormClose, AStartAndAnExitWithoutChangesLeaveSessionIniAlone) {
+    // The calibration of the fixture on disk too.
+    s.SessionChanged = true;
+    ASSERT_TRUE(SaveSession(s));
+    s.SessionChanged = false;
+    const QByteArray ini = test::readFile(dir.filePath("Session.ini"));
+    {
+        AppWindows w(s);
+        TMainForm* f = w.forms.MainForm;
+        f->show();
+        QApplication::processEvents();
+        ASSERT_EQ(f->windowTitle(), QStringLiteral("Vision"));
+        EXPECT_FALSE(s.SessionChanged);
+        // Options toggled back and forth change nothing either.
+        f->FullWords->trigger();
+        f->FullWords->trigger();
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        EXPECT_TRUE(f->close());
+    }
+    EXPECT_EQ(test::readFile(dir.filePath("Session.ini")), ini);
+}
+
+TEST_F(MainFormClose, AFailedDataBaseOpenNeverWipesTheAliasFromSessionIni) {
+    // Vision is not listed (a typo in Aliases.ini, say).
+    test::writeFile(dir.path(), "Aliases.ini", "Visoin=Vision.sqlite\r\n");
+    {
+        AppWindows w(s);
+        TMainForm* f = w.forms.MainForm;
+        f->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(s.DBAlias.isEmpty());
+        EXPECT_TRUE(MessageBox::texts().join('\n').contains("not listed"));
+        // A real change is kept, the alias too.
+        s.ViewerDist = 40;
+        s.SessionChanged = true;
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        EXPECT_TRUE(f->close());
+    }
+    Session again;
+    again.WorkDir = dir.path();
+    ASSERT_TRUE(LoadSession(again).ok());
+    EXPECT_EQ(again.DBAlias, QStringLiteral("Vision"));
+    EXPECT_FLOAT_EQ(again.ViewerDist, 40);
+}

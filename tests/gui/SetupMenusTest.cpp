@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         s.WorkDir = dir.path();
         ASSERT_TRUE(LoadSession(s).ok());
+        s.WorkFolderNew = true; // set up right now: its data base is made without a question
         MessageBox::clearHistory();
         MessageBox::clearAnswers();
         windows = std::make_unique<AppWindows>(s);

@@ -58,6 +58,7 @@ protected:
         ASSERT_TRUE(test::copyDataDir(dir.path()));
         s.WorkDir = dir.path();
         ASSERT_TRUE(LoadSession(s).ok());
+        s.WorkFolderNew = true; // set up right now: its data base is made without a question
         s.WheelDiam = 30;
         s.ViewerDist = 57.3f;
         s.FieldSize = s.MaxEccent;
@@ -399,10 +400,11 @@ TEST_F(StoredTestsWindows, ExportWritesTheSelectedTestsAsNumberedFiles) {
         QString::fromUtf8(test::readFile(dir.filePath("subj1.txt"))).split(QStringLiteral("\r\n"));
     ASSERT_GT(first.size(), 22);
     ASSERT_GT(second.size(), 22);
-    EXPECT_EQ(first.mid(0, 4), (QStringList{QString::number(t1), QStringLiteral("ID:%1").arg(p),
-                                            QStringLiteral("Study A"), QString::number(p)}));
-    EXPECT_EQ(second.mid(0, 4), (QStringList{QString::number(t3), QStringLiteral("ID:%1").arg(q),
-                                             QStringLiteral("Study A"), QString::number(q)}));
+    // Hidden names: pseudonyms within the export, no patient numbers.
+    EXPECT_EQ(first.mid(0, 4), (QStringList{QString::number(t1), QStringLiteral("ID:1"),
+                                            QStringLiteral("Study A"), QStringLiteral("0")}));
+    EXPECT_EQ(second.mid(0, 4), (QStringList{QString::number(t3), QStringLiteral("ID:2"),
+                                             QStringLiteral("Study A"), QStringLiteral("0")}));
     EXPECT_EQ(second[21], QStringLiteral("   0   0   4   0   0"));
     EXPECT_FALSE(QFile::exists(dir.filePath("subj2.txt")));
 }
@@ -472,7 +474,13 @@ TEST_F(StoredTestsWindows, ARefusedFileChangesNothing) {
     s.LastName = QStringLiteral("Kept");
     FileDialog::setNextFile(file);
     f->MainForm->ImportTestInASCII1->trigger();
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Can not process ") + file});
+    // The reason as zeltran-cli gives it: the line and the value.
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    const QString shown = MessageBox::texts()[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Can not process ") + file +
+                                 QStringLiteral("\n\rline 5: ")))
+        << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("not-a-date"))) << qPrintable(shown);
     EXPECT_EQ(s.LastName, QStringLiteral("Kept"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"NAMES\""), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"TESTS\""), 0);
