@@ -273,6 +273,8 @@ TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
         EXPECT_FALSE(page.contains("Smith")); // the name hidden
         EXPECT_FALSE(page.contains("Patient ID"));
     }
+}
+
 TEST_F(Cli, AListedDataBaseFileThatIsMissingIsNeverCreatedButNamedWithHowToCreateIt) {
     test::writeFile(dir.path(), "Aliases.ini", "Vision=Visoin.sqlite\r\n");
     const QString missing = dir.filePath(QStringLiteral("Visoin.sqlite"));

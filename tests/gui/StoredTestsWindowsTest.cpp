@@ -567,7 +567,9 @@ TEST_F(StoredTestsWindows, ARetrievedTestIsScoredOnTheGridItWasRunWith) {
     QString scoreShown;
     whenModal([&](QWidget* w) {
         ringsShown = f->ChoosFrm->wheelGeometry().NumRings;
-        f->ChoosFrm->repaint();
+        // Drawn now, whether or not the window is exposed yet (the score is
+        // worked out with the drawing).
+        (void)f->ChoosFrm->grab();
         scoreShown = f->ChoosFrm->lbScore->text();
         w->close();
     });
