@@ -135,6 +135,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         workdir = os.path.join(tmp, "work")
         shutil.copytree(DATA, workdir)
+        run("create-db", "--workdir", workdir, "--alias", "Vision")
         trials = simulated_trials(workdir)
         for n, distance in enumerate(["57.3", "0"], start=1):
             path = os.path.join(tmp, f"sim{n}.txt")
