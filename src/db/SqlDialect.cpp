@@ -26,26 +26,6 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     bool isServer() const override { return false; }
 
-    QString typeName(schema::ColumnType type, int width) const override {
-        using T = schema::ColumnType;
-        switch (type) {
-        case T::Text:
-            return QStringLiteral("VARCHAR(%1)").arg(width);
-        case T::Memo:
-            return QStringLiteral("TEXT");
-        case T::Date:
-            return QStringLiteral("DATE");
-        case T::Real:
-            return QStringLiteral("DOUBLE PRECISION");
-        case T::Integer:
-            return QStringLiteral("INTEGER");
-        case T::SmallInt:
-            return QStringLiteral("SMALLINT");
-        case T::RowKey:
-            return QStringLiteral("INTEGER");
-        }
-        return QStringLiteral("TEXT");
-    }
 
     // An INTEGER PRIMARY KEY is the row id: each new row gets the largest
     // id plus one, so ids follow the order of appending.
@@ -115,26 +95,6 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     bool isServer() const override { return true; }
 
-    QString typeName(schema::ColumnType type, int width) const override {
-        using T = schema::ColumnType;
-        switch (type) {
-        case T::Text:
-            return QStringLiteral("VARCHAR(%1)").arg(width);
-        case T::Memo:
-            return QStringLiteral("TEXT");
-        case T::Date:
-            return QStringLiteral("DATE");
-        case T::Real:
-            return QStringLiteral("DOUBLE PRECISION");
-        case T::Integer:
-            return QStringLiteral("INTEGER");
-        case T::SmallInt:
-            return QStringLiteral("SMALLINT");
-        case T::RowKey:
-            return QStringLiteral("BIGINT");
-        }
-        return QStringLiteral("TEXT");
-    }
 
     // Keys from a sequence; rows are appended under the writers' lock, so
     // keys follow the order of appending across workstations too.
@@ -294,6 +254,27 @@ private:
 };
 
 } // namespace
+
+// Both engines spell the column types alike.
+QString SqlDialect::typeName(schema::ColumnType type, int width) const {
+    using T = schema::ColumnType;
+    switch (type) {
+    case T::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(width);
+    case T::Memo:
+        return QStringLiteral("TEXT");
+    case T::Date:
+        return QStringLiteral("DATE");
+    case T::Real:
+        return QStringLiteral("DOUBLE PRECISION");
+    case T::Integer:
+    case T::RowKey: // the key's own definition comes from rowKeyDefinition
+        return QStringLiteral("INTEGER");
+    case T::SmallInt:
+        return QStringLiteral("SMALLINT");
+    }
+    return QStringLiteral("TEXT");
+}
 
 bool SqlDialect::isServerLocation(const QString& location) {
     const QString l = location.trimmed();

@@ -39,7 +39,7 @@ public:
     // that can be lost (and is then opened again).
     virtual bool isServer() const = 0;
     // The engine's spelling of a column type.
-    virtual QString typeName(schema::ColumnType type, int width) const = 0;
+    QString typeName(schema::ColumnType type, int width) const;
     // A whole-number key column that the engine fills in append order.
     virtual QString rowKeyDefinition(const QString& name) const = 0;
 
