@@ -1,5 +1,7 @@
 #include "CliReports.h"
 
+#include "CliCommon.h"
+
 #include "DataBase.h"
 #include "MessageBox.h"
 #include "Session.h"
@@ -22,44 +24,7 @@ namespace zeltran {
 
 namespace {
 
-void printError(const QString& text) {
-    std::fprintf(stderr, "zeltran-cli: %s\n", qPrintable(displayText(text)));
-}
-
-int usageError(const QString& message) {
-    printError(message);
-    std::fprintf(stderr, "Try 'zeltran-cli --help'.\n");
-    return 2;
-}
-
-struct Options {
-    QMap<QString, QStringList> values;
-    QStringList flags;
-    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
-    QString value(const char* name) const {
-        const QStringList v = values.value(QLatin1String(name));
-        return v.isEmpty() ? QString() : v.last();
-    }
-};
-
-std::optional<QString> parseOptions(const QStringList& args, const QStringList& withValue,
-                                    const QStringList& flags, Options& out) {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (withValue.contains(a)) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("'%1' lacks its value").arg(a);
-            out.values[a] << args[++i];
-        } else if (flags.contains(a)) {
-            out.flags << a;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option '%1' for %2").arg(a, args[0]);
-        } else {
-            return QStringLiteral("unexpected argument '%1'").arg(a);
-        }
-    }
-    return std::nullopt;
-}
+using namespace cli;
 
 // Test numbers from --test options; each may list several, comma-separated.
 std::optional<QList<int32_t>> testNumbers(const QStringList& values) {
@@ -77,36 +42,11 @@ std::optional<QList<int32_t>> testNumbers(const QStringList& values) {
     return numbers;
 }
 
-// The session of the working folder with its data base open.
-struct Store {
-    bool open(const Options& o) {
-        s.WorkDir =
-            QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath()).absolutePath();
-        MessageBox::setObserver([](const MessageBox::Shown& m) {
-            if (m.kind == MessageBox::Kind::Error || m.kind == MessageBox::Kind::Warning)
-                printError(m.text);
-        });
-        if (Status st = LoadSession(s); !st) {
-            printError(st.message());
-            return false;
-        }
-        db = std::make_unique<DataBase>(s);
-        if (!db->OpenDataBase()) {
-            if (!db->lastError().isEmpty())
-                printError(db->lastError());
-            return false;
-        }
-        return true;
-    }
-    Session s;
-    std::unique_ptr<DataBase> db;
-};
-
 // ---- csv ---------------------------------------------------------------------------
 
 int runCsv(const QStringList& args) {
     Options o;
-    if (auto e = parseOptions(args, {"--workdir", "--test", "--out", "--hide-name"}, {"--all"}, o))
+    if (auto e = parseOptions(args, {"--workdir", "--test", "--out", "--hide-name"}, {"--all"}, 0, o))
         return usageError(*e);
     TrialsCsvOptions csv;
     csv.All = o.flags.contains(QLatin1String("--all"));
@@ -199,7 +139,7 @@ ReportContent reportContent(const StoredTest& t, bool hide, const QString& label
 int runReport(const QStringList& args) {
     Options o;
     if (auto e =
-            parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {}, o))
+            parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {}, 0, o))
         return usageError(*e);
     const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
     if (!numbers || numbers->size() != 1)

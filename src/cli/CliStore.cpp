@@ -1,5 +1,7 @@
 #include "CliStore.h"
 
+#include "CliCommon.h"
+
 #include "AsciiExport.h"
 #include "AsciiImport.h"
 #include "DataBase.h"
@@ -27,6 +29,8 @@ namespace zeltran {
 
 namespace {
 
+using namespace cli;
+
 const QStringList Commands = {QStringLiteral("list"),        QStringLiteral("export"),
                               QStringLiteral("import"),      QStringLiteral("table"),
                               QStringLiteral("consistency"), QStringLiteral("create-db"),
@@ -34,95 +38,6 @@ const QStringList Commands = {QStringLiteral("list"),        QStringLiteral("exp
 
 const char* const NoRecordText = "No record with such last name, patient ID and test #.\n\r"
                                  "Check or clear some of these values and repeat the query";
-
-void printError(const QString& text) {
-    std::fprintf(stderr, "zeltran-cli: %s\n", qPrintable(displayText(text)));
-}
-
-int usageError(const QString& message) {
-    printError(message);
-    std::fprintf(stderr, "Try 'zeltran-cli --help'.\n");
-    return 2;
-}
-
-// The options of one command: "--name value" pairs, flags, and positional
-// arguments; repeated options keep every value.
-struct Options {
-    QMap<QString, QStringList> values;
-    QStringList flags;
-    QStringList positional;
-
-    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
-    QString value(const char* name) const {
-        const QStringList v = values.value(QLatin1String(name));
-        return v.isEmpty() ? QString() : v.last();
-    }
-    QStringList all(const char* name) const { return values.value(QLatin1String(name)); }
-    bool flag(const char* name) const { return flags.contains(QLatin1String(name)); }
-};
-
-// Parses args against the options with a value and the flags a command
-// takes; an error text when something is unknown or lacks its value.
-std::optional<QString> parseOptions(const QStringList& args, const QStringList& withValue,
-                                    const QStringList& flags, int maxPositional, Options& out) {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (withValue.contains(a)) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("'%1' lacks its value").arg(a);
-            out.values[a] << args[++i];
-        } else if (flags.contains(a)) {
-            out.flags << a;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option '%1' for %2").arg(a, args[0]);
-        } else {
-            if (out.positional.size() >= maxPositional)
-                return QStringLiteral("unexpected argument '%1'").arg(a);
-            out.positional << a;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<int32_t> positiveNumber(const QString& text) {
-    bool ok = false;
-    const long long v = text.toLongLong(&ok);
-    if (!ok || v < 1 || v > 2147483647LL)
-        return std::nullopt;
-    return int32_t(v);
-}
-
-bool g_newWorkFolder = false;
-
-// The session of the working folder with its data base open.
-class Store {
-public:
-    bool open(const Options& o) {
-        s.WorkDir =
-            QDir(o.has("--workdir") ? o.value("--workdir") : QDir::currentPath()).absolutePath();
-        // The program's messages are the command's diagnostics; questions
-        // never reach here (the commands answer them from their options).
-        MessageBox::setObserver([](const MessageBox::Shown& m) {
-            if (m.kind == MessageBox::Kind::Error || m.kind == MessageBox::Kind::Warning)
-                printError(m.text);
-        });
-        if (Status st = LoadSession(s); !st) {
-            printError(st.message());
-            return false;
-        }
-        s.WorkFolderNew = g_newWorkFolder;
-        db = std::make_unique<DataBase>(s);
-        // A missing data base file is never made here without being asked
-        // for (create-db), except in a working folder set up right now.
-        db->setCreateMissing(DataBase::CreateMissing::Never);
-        // The failure's message carries its reason.
-        return db->OpenDataBase();
-        return true;
-    }
-
-    Session s;
-    std::unique_ptr<DataBase> db;
-};
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -527,7 +442,7 @@ int RunStoreCommand(const QStringList& args) {
     return it != run.end() ? (*it)(args) : usageError(QStringLiteral("unknown command"));
 }
 
-void SetNewWorkFolder(bool isNew) { g_newWorkFolder = isNew; }
+void SetNewWorkFolder(bool isNew) { cli::setNewWorkFolder(isNew); }
 
 QString StoreCommandsUsage() {
     return QStringLiteral(

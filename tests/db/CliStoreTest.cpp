@@ -278,15 +278,20 @@ TEST_F(Cli, CsvToStandardOutputAndAReportPage) {
 TEST_F(Cli, AListedDataBaseFileThatIsMissingIsNeverCreatedButNamedWithHowToCreateIt) {
     test::writeFile(dir.path(), "Aliases.ini", "Vision=Visoin.sqlite\r\n");
     const QString missing = dir.filePath(QStringLiteral("Visoin.sqlite"));
-    for (const char* command : {"list", "consistency"}) {
-        const CliRun r = run({command});
-        EXPECT_NE(r.code, 0) << command;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    const QStringList commands[] = {{"list"},
+                                    {"consistency"},
+                                    {"csv", "--all"},
+                                    {"report", "--test", "1", "--out", pdf}};
+    for (const QStringList& command : commands) {
+        const CliRun r = run(command);
+        EXPECT_NE(r.code, 0) << qPrintable(command.join(' '));
         EXPECT_TRUE(r.err.contains("Unable to open the Data Base")) << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(missing)) << qPrintable(r.err);
         EXPECT_TRUE(
             r.err.contains("zeltran-cli create-db --workdir " + dir.path() + " --alias Vision"))
             << qPrintable(r.err);
-        EXPECT_FALSE(QFile::exists(missing)) << command;
+        EXPECT_FALSE(QFile::exists(missing)) << qPrintable(command.join(' '));
     }
     ASSERT_EQ(run({"create-db", "--alias", "Vision"}).code, 0);
     EXPECT_TRUE(QFile::exists(missing));
