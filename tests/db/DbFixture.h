@@ -304,6 +304,8 @@ class OpenDbFixture : public DbFixture {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) // no test server, or no folder
+            return;
         db = std::make_unique<DataBase>(s);
         ASSERT_TRUE(db->OpenDataBase());
     }
