@@ -12,6 +12,8 @@ class NamesModelTest : public OpenDbFixture {
 protected:
     void SetUp() override {
         OpenDbFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* n : {"Clark", "Adams", "Baker", "Adams"}) {
             s.LastName = QString::fromLatin1(n);
             db->InsertSubject(n[0] == 'A' && s.newPeID == 4 ? QStringLiteral("Zoe")
