@@ -202,6 +202,19 @@ void LoadStoredTest(Session& s, const StoredTest& t) {
     s.TestNum = t.TestNum;
 }
 
+TrialColumns TrialColumns::of(const QSqlRecord& r) {
+    TrialColumns c;
+    c.Test = r.indexOf(QStringLiteral("TEST_NUM"));
+    c.Phase = r.indexOf(QStringLiteral("PHASE"));
+    c.Ecc = r.indexOf(QStringLiteral("ECCENTRIC"));
+    c.Dir = r.indexOf(QStringLiteral("DIRECTION"));
+    c.Size = r.indexOf(QStringLiteral("LET_SIZE"));
+    c.Score = r.indexOf(QStringLiteral("SCORE"));
+    c.Shown = r.indexOf(QStringLiteral("SHOWNIMAGE"));
+    c.Answer = r.indexOf(QStringLiteral("ANSWER"));
+    return c;
+}
+
 Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
     // Emptied first, so that a failed read never leaves another test's
     // trials standing under this test's header.
@@ -223,19 +236,12 @@ Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
     q.bindValue(QStringLiteral(":TestNum"), testNum);
     if (!q.exec())
         return cannotRead();
-    const QSqlRecord r = q.record();
-    const int iPhase = r.indexOf(QStringLiteral("PHASE"));
-    const int iEcc = r.indexOf(QStringLiteral("ECCENTRIC"));
-    const int iDir = r.indexOf(QStringLiteral("DIRECTION"));
-    const int iSize = r.indexOf(QStringLiteral("LET_SIZE"));
-    const int iScore = r.indexOf(QStringLiteral("SCORE"));
-    const int iShown = r.indexOf(QStringLiteral("SHOWNIMAGE"));
-    const int iAnswer = r.indexOf(QStringLiteral("ANSWER"));
-    if (iPhase < 0 || iEcc < 0 || iDir < 0 || iSize < 0 || iScore < 0 || iShown < 0 || iAnswer < 0)
+    const TrialColumns c = TrialColumns::of(q.record());
+    if (!c.ok())
         return cannotRead();
     TestRecord& rec = s.rec;
     while (q.next()) {
-        const double phase = q.value(iPhase).toDouble();
+        const double phase = q.value(c.Phase).toDouble();
         // Only phases the record holds; anything else is not a trial of ours.
         if (!(phase >= 0 && phase < NumPhases) || phase != std::trunc(phase))
             continue;
@@ -247,14 +253,14 @@ Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
             return Status::failure(text);
         }
         const int k = ++rec.PhaseTrialCount[p];
-        rec.TrialPos[p][k].Eccentric = float(q.value(iEcc).toDouble());
-        rec.TrialPos[p][k].Direction = float(q.value(iDir).toDouble());
-        const double score = q.value(iScore).toDouble();
+        rec.TrialPos[p][k].Eccentric = float(q.value(c.Ecc).toDouble());
+        rec.TrialPos[p][k].Direction = float(q.value(c.Dir).toDouble());
+        const double score = q.value(c.Score).toDouble();
         // Any value but 0 and 1 counts as recognised.
         rec.TrialScore[p][k] = ScoreCode(score == 0 ? 0 : score == 1 ? 1 : 2);
-        rec.TrialLetSize[p][k] = q.value(iSize).toDouble();
-        rec.TrialShown[p][k] = FitText(textValue(q.value(iShown)));
-        QString answer = FitText(textValue(q.value(iAnswer)));
+        rec.TrialLetSize[p][k] = q.value(c.Size).toDouble();
+        rec.TrialShown[p][k] = FitText(textValue(q.value(c.Shown)));
+        QString answer = FitText(textValue(q.value(c.Answer)));
         if (answer.trimmed().isEmpty())
             answer = QStringLiteral("/");
         rec.TrialAnswer[p][k] = answer;

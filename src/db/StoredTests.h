@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <optional>
 
+class QSqlRecord;
+
 namespace zeltran {
 
 class DataBase;
@@ -113,6 +115,17 @@ void LoadStoredTest(Session& s, const StoredTest& t);
 // test # %8d" is shown and the loading stops. A failing query shows "Cannot
 // read from TrialsTable". Both return a failure with the message shown.
 Status LoadTrials(DataBase& db, Session& s, int32_t testNum);
+
+// Where the columns of TRIALS are in a query's record; ok() is false when
+// one is missing.
+struct TrialColumns {
+    int Test = -1, Phase = -1, Ecc = -1, Dir = -1, Size = -1, Score = -1, Shown = -1, Answer = -1;
+    static TrialColumns of(const QSqlRecord& record);
+    bool ok() const {
+        return Test >= 0 && Phase >= 0 && Ecc >= 0 && Dir >= 0 && Size >= 0 && Score >= 0 &&
+               Shown >= 0 && Answer >= 0;
+    }
+};
 
 // The eye name of an EYE letter ("Left", "Right", "Binocular"); empty for
 // any other letter.

@@ -215,23 +215,14 @@ private:
         m_trials.bindValue(QStringLiteral(":Last"), numbers.last());
         if (!m_trials.exec())
             return trialsError();
-        const QSqlRecord r = m_trials.record();
-        const int iTest = r.indexOf(QStringLiteral("TEST_NUM"));
-        const int iPhase = r.indexOf(QStringLiteral("PHASE"));
-        const int iEcc = r.indexOf(QStringLiteral("ECCENTRIC"));
-        const int iDir = r.indexOf(QStringLiteral("DIRECTION"));
-        const int iSize = r.indexOf(QStringLiteral("LET_SIZE"));
-        const int iScore = r.indexOf(QStringLiteral("SCORE"));
-        const int iShown = r.indexOf(QStringLiteral("SHOWNIMAGE"));
-        const int iAnswer = r.indexOf(QStringLiteral("ANSWER"));
-        if (iTest < 0 || iPhase < 0 || iEcc < 0 || iDir < 0 || iSize < 0 || iScore < 0 ||
-            iShown < 0 || iAnswer < 0)
+        const TrialColumns c = TrialColumns::of(m_trials.record());
+        if (!c.ok())
             return trialsError();
         int32_t current = 0;
         int counts[NumPhases] = {};
         QString chunk;
         while (m_trials.next()) {
-            const int32_t test = wholeValue(m_trials.value(iTest));
+            const int32_t test = wholeValue(m_trials.value(c.Test));
             const auto it = at.constFind(test);
             if (it == at.constEnd())
                 continue;
@@ -242,14 +233,14 @@ private:
             // The trials as the program reads them back: only the five
             // phases, any score but 0 and 1 counts as recognised, an empty
             // answer is "/".
-            const double phase = m_trials.value(iPhase).toDouble();
+            const double phase = m_trials.value(c.Phase).toDouble();
             if (!(phase >= 0 && phase < NumPhases) || phase != std::trunc(phase))
                 continue;
             const int p = int(phase);
             const TestFields& f = fields[*it];
-            const double score = m_trials.value(iScore).toDouble();
-            const double mm = m_trials.value(iSize).toDouble();
-            QString answer = FitText(textValue(m_trials.value(iAnswer)));
+            const double score = m_trials.value(c.Score).toDouble();
+            const double mm = m_trials.value(c.Size).toDouble();
+            QString answer = FitText(textValue(m_trials.value(c.Answer)));
             if (answer.trimmed().isEmpty())
                 answer = QStringLiteral("/");
             const std::optional<double> arcmin = LetterArcmin(mm, f.distance);
@@ -257,9 +248,9 @@ private:
             chunk += f.prefix;
             chunk += QLatin1String(PhaseKeys[p]) + QLatin1Char(',');
             chunk += QString::number(++counts[p]) + QLatin1Char(',');
-            chunk += CsvNumber(float(m_trials.value(iEcc).toDouble())) + QLatin1Char(',');
-            chunk += CsvNumber(float(m_trials.value(iDir).toDouble())) + QLatin1Char(',');
-            chunk += CsvField(FitText(textValue(m_trials.value(iShown)))) + QLatin1Char(',');
+            chunk += CsvNumber(float(m_trials.value(c.Ecc).toDouble())) + QLatin1Char(',');
+            chunk += CsvNumber(float(m_trials.value(c.Dir).toDouble())) + QLatin1Char(',');
+            chunk += CsvField(FitText(textValue(m_trials.value(c.Shown)))) + QLatin1Char(',');
             chunk += CsvField(answer) + QLatin1Char(',');
             chunk += QString::number(score == 0 ? 0 : score == 1 ? 1 : 2) + QLatin1Char(',');
             chunk += CsvNumber(mm) + QLatin1Char(',');
