@@ -371,7 +371,6 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
         MessageBox::show(CannotProcessText(fileName), MessageBox::Kind::Error);
         return notStored();
     }
-    MessageBox::show(QStringLiteral("The imported test will be saved as # %1").arg(s.newTest));
 
     const auto asked = [&ask](ImportQuestion q, const QString& text) -> std::optional<bool> {
         return ask ? ask(q, text) : std::optional<bool>(MessageBox::askYesNo(text));
@@ -412,6 +411,8 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
             db.DeleteSubject(inserted);
         return notStored();
     }
+    // Said once it is true: the number actually given.
+    MessageBox::show(QStringLiteral("The imported test was saved as # %1").arg(s.newTest - 1));
     return ImportOutcome::Stored;
 }
 

@@ -198,11 +198,23 @@ void TDBaseForm::markBirthDate() {
 }
 
 void TDBaseForm::flush() {
-    if (!m_dirty || m_loading || m_persIndex <= 0)
+    if (!m_dirty || m_loading || m_flushing || m_persIndex <= 0)
         return;
     DataBase* db = m_forms.Db;
     if (!db || !db->isOpen() || !m_session.PersonalAvailable)
         return;
+    // Personal details never precede their name: a name row not written yet
+    // is written first, and one that is dropped takes them along.
+    const int32_t p = m_persIndex;
+    if (!db->FindSubject(p)) {
+        if (m_namesList) {
+            m_flushing = true;
+            m_namesList->post();
+            m_flushing = false;
+        }
+        if (m_persIndex != p || !db->FindSubject(p))
+            return;
+    }
     PersonalDetails d;
     // An unfinished date keeps the stored one until it is a real date.
     if (!birthDateText(&d.BirthDate)) {

@@ -242,6 +242,8 @@ void TNamesListBox::hideEvent(QHideEvent* event) {
 void TNamesListBox::ShowNamesList() {
     if (m_session.DBAlias.isEmpty() || !m_db || !m_db->isOpen())
         return;
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     m_db->Query1.close();
     showNames();
     NamesTableModel* m = namesModel();
@@ -258,6 +260,8 @@ void TNamesListBox::LookUpSubject() {
         emit refreshRequested();
         return;
     }
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     LookUpResult result;
     {
         HourGlass wait;
@@ -326,6 +330,8 @@ void TNamesListBox::NamesDBGridDblClick() {
 }
 
 void TNamesListBox::NamesDBGridInsert() {
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     m_session.LastName = QStringLiteral("Insert name!");
     insertName();
 }
@@ -333,6 +339,8 @@ void TNamesListBox::NamesDBGridInsert() {
 void TNamesListBox::insertName() {
     NamesTableModel* m = namesModel();
     if (!m || m_session.DBAlias.isEmpty())
+        return;
+    if (m_showsQuery && leaveQuery && !leaveQuery())
         return;
     showNames();
     if (m->isDirty())

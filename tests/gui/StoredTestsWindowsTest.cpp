@@ -422,14 +422,12 @@ TEST_F(StoredTestsWindows, ImportOffersToSaveAndLetsTheExaminerPickTheName) {
     s.rec.TrialShown[PhaseManual][1] = QStringLiteral("K");
     MessageBox::setNextAnswer(MessageBox::Answer::Yes); // save it
     FileDialog::setNextFile(file);
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     MessageBox::setNextAnswer(MessageBox::Answer::No); // not another Anna Smith
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     const int32_t next = s.newTest;
     f->MainForm->ImportTestInASCII1->trigger();
     EXPECT_EQ(MessageBox::texts(),
               (QStringList{QStringLiteral("Last data not saved and will be lost. Save it?"),
-                           QStringLiteral("The imported test will be saved as # %1").arg(next + 1),
                            QStringLiteral("Name Anna Smith is in the Data Base\n\rDo you want to "
                                           "insert this name anyway with another ID?"),
                            QStringLiteral("After clicking OK, double click the line (the "
@@ -492,7 +490,6 @@ TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
     QApplication::processEvents();
 
     FileDialog::setNextFile(file);
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->MainForm->ImportTestInASCII1->trigger();
@@ -506,6 +503,7 @@ TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
     s.OptCorrection = 2;
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // under the line highlighted
     filter(QStringLiteral("Nobody"));
     s.PersIndex = other;
     f->MainForm->RetrieveTest1->trigger();

@@ -1,0 +1,423 @@
+// The examiner's road through the front panel with a data base: no test is
+// lost, none is stored under nobody or the wrong subject, and nobody's
+// details pass to another. Everything is driven through the real windows;
+// questions take queued answers.
+
+#include "../db/DbFixture.h"
+
+#include "AppWindows.h"
+#include "AsciiExport.h"
+#include "FileDialog.h"
+#include "NamesTableModel.h"
+#include "StoredTests.h"
+#include "TAboutBox.h"
+#include "TDBaseForm.h"
+#include "TMainForm.h"
+#include "TNamesGrid.h"
+#include "TNamesListBox.h"
+#include "TTestForm.h"
+#include "TViewForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace zeltran;
+using namespace zeltran::test;
+
+namespace {
+
+class ExaminersRoad : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        s.WheelDiam = 20; // calibrated: no calibration window at start
+        s.ViewerDist = 40;
+        FileDialog::clearAnswers();
+    }
+    void TearDown() override {
+        FileDialog::clearAnswers();
+        closeAboutBox();
+        DbFixture::TearDown();
+    }
+
+    // Subjects made before the program starts, as another day left them.
+    int32_t addSubject(const QString& last, const QString& first) {
+        DataBase db(s);
+        EXPECT_TRUE(db.OpenDataBase());
+        s.LastName = last;
+        const int32_t p = db.InsertSubject(first);
+        s.LastName.clear();
+        return p;
+    }
+
+    TMainForm* open(AppWindows& w) {
+        TMainForm* f = w.forms.MainForm;
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        EXPECT_TRUE(waitFor([] { return aboutBoxShown(); }));
+        closeAboutBox();
+        f->activateWindow();
+        EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
+        EXPECT_TRUE(w.forms.Db->isOpen());
+        return f;
+    }
+    template <class F> static bool waitFor(F ready) {
+        for (int i = 0; i < 500 && !ready(); ++i)
+            QTest::qWait(10);
+        return ready();
+    }
+    static bool aboutBoxShown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TAboutBox*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+    static void closeAboutBox() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible())
+                box->OKButton->click();
+    }
+    static void type(TMainForm* f, int row, const QString& text) {
+        if (!f->inplaceEditor() || f->StringGrid1->currentRow() != row) {
+            f->StringGrid1->setFocus();
+            f->StringGrid1->setCurrentCell(row, 1);
+        }
+        for (QChar c : text) {
+            QWidget* target =
+                f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void press(TMainForm* f, Qt::Key key) {
+        QWidget* target =
+            f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
+        QTest::keyClick(target, key);
+    }
+    // Types a last name and presses Enter: a single match is chosen.
+    void choose(TMainForm* f, const QString& last) {
+        f->btClear->click();
+        type(f, 0, last);
+        press(f, Qt::Key_Return);
+    }
+    // An ASCII test file of one test for the name given, with trials in the
+    // Global phase and the date of 3 March 2020.
+    QString testFile(const QString& name, const QString& first, const QString& last, int trials) {
+        Session tmp;
+        addTrials(tmp, 1, trials);
+        StoredTest t;
+        t.TestNum = 99;
+        t.FirstName = first;
+        t.LastName = last;
+        t.PersIndex = 77;
+        t.Date = QDate(2020, 3, 3);
+        t.Time = QStringLiteral("09:15:00");
+        t.Duration = QStringLiteral("4:10");
+        t.Eye = QStringLiteral("R");
+        t.Dilated = QStringLiteral("N");
+        t.SizeAdjus = 1;
+        t.OptCorrec = -2.5;
+        t.Distance = 40;
+        t.FieldSize = 10;
+        t.WheelSize = 12;
+        t.StimDuration = 0.1;
+        t.StimulType = QStringLiteral("S");
+        t.Backgr = 15;
+        t.ConstSize = QStringLiteral("N");
+        t.Parafoveal = QStringLiteral("N");
+        writeFile(dir(), name, AsciiTestText(tmp, t, {}, std::nullopt));
+        return QDir(dir()).filePath(name);
+    }
+    // The TESTS rows as (TEST_NUM, PERS_INDEX, DATE text) lists.
+    QList<QVariantList> tests(DataBase& db) {
+        return rows(db, QStringLiteral("SELECT TEST_NUM, PERS_INDEX, OPT_CORREC FROM \"TESTS\" "
+                                       "ORDER BY TEST_NUM"));
+    }
+    void finish(TMainForm* f) {
+        MessageBox::clearAnswers();
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        MessageBox::setNextAnswer(MessageBox::Answer::No); // an unsaved test is dropped
+        f->close();
+        EXPECT_TRUE(f->shutDown());
+    }
+};
+
+} // namespace
+
+// An import that stores nothing puts the file's name in the subject form:
+// Start waits for a subject of the data base, and no store takes a test for
+// a subject that is not in NAMES.
+TEST_F(ExaminersRoad, NoTestIsStoredWithoutASubjectOfTheDataBase) {
+    const int32_t adams = addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    const int32_t baker = addSubject(QStringLiteral("Baker"), QStringLiteral("Bo"));
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+    choose(f, QStringLiteral("Adams"));
+    ASSERT_EQ(s.PersIndex, adams);
+    ASSERT_TRUE(f->Start->isEnabled());
+
+    // Declined, refused (no last name): nothing stored, nobody to start with.
+    struct Case {
+        const char* file;
+        const char* last;
+        MessageBox::Answer answer;
+    };
+    for (const Case& c : {Case{"stone.txt", "Stone", MessageBox::Answer::No},
+                          Case{"nameless.txt", "0", MessageBox::Answer::Ok}}) {
+        SCOPED_TRACE(c.file);
+        choose(f, QStringLiteral("Adams"));
+        ASSERT_TRUE(f->Start->isEnabled());
+        FileDialog::setNextFile(testFile(QString::fromLatin1(c.file), QStringLiteral("Ed"),
+                                         QString::fromLatin1(c.last), 4));
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(c.answer);
+        f->ImportTestInASCII1->trigger();
+        EXPECT_FALSE(MessageBox::texts().join(' ').contains(QStringLiteral("saved as")));
+        EXPECT_EQ(s.PersIndex, 0);
+        EXPECT_FALSE(f->Start->isEnabled());
+        EXPECT_EQ(f->SelWarning->text(), QStringLiteral("Last name not selected"));
+        EXPECT_TRUE(tests(db).isEmpty());
+    }
+
+    // A subject deleted meanwhile (by another workstation): the store says
+    // so and keeps the test; the subject picked next takes it.
+    choose(f, QStringLiteral("Adams"));
+    exec(db, QStringLiteral("DELETE FROM \"NAMES\" WHERE PERS_INDEX = %1").arg(adams));
+    addTrials(s, 1, 5);
+    f->updateDerivedState();
+    MessageBox::clearHistory();
+    f->Save1->trigger();
+    EXPECT_TRUE(tests(db).isEmpty());
+    EXPECT_TRUE(AnyTrials(s));
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    EXPECT_TRUE(MessageBox::texts()[0].startsWith(
+        QStringLiteral("The test is not stored: patient ID %1 is not in the data base")
+            .arg(adams)));
+    ASSERT_TRUE(f->DBGridBox->isVisible());
+    TNamesGrid* grid = f->NamesList->NamesDBGrid;
+    const int row = f->NamesList->namesModel()->rowOfSubject(baker);
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    emit f->NamesList->rowActivated();
+    EXPECT_EQ(s.PersIndex, baker);
+    EXPECT_TRUE(AnyTrials(s));
+    f->Save1->trigger();
+    EXPECT_EQ(tests(db), (QList<QVariantList>{{1, baker, 0.0}}));
+    EXPECT_FALSE(AnyTrials(s));
+    finish(f);
+}
+
+// "Last data not saved... Save it?" Yes at the end, and the store fails:
+// the program stays open with the test, as every other command does.
+TEST_F(ExaminersRoad, ClosingAfterAFailedStoreKeepsTheProgramAndTheTest) {
+    addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+    choose(f, QStringLiteral("Adams"));
+    addTrials(s, 1, 5);
+    addFailingTrigger(db, "no_trials", "INSERT", "TRIALS");
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // finish
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // save it
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->shutDown());
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(s.rec.PhaseTrialCount[1], 5);
+    EXPECT_TRUE(shownFirstLines().contains(QStringLiteral("Cannot write to TrialsTable")));
+    // Once it can be stored, the same close stores it and ends.
+    dropTrigger(db, "no_trials", "TRIALS");
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(f->shutDown());
+    DataBase again(s);
+    ASSERT_TRUE(again.OpenDataBase());
+    EXPECT_EQ(count(again, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 5);
+}
+
+// Details typed in the Personal window for a name not yet written go in
+// only with their name, and leave with it; a new subject starts empty even
+// where an older version left details under a free number.
+TEST_F(ExaminersRoad, PersonalDetailsNeverOutliveOrPrecedeTheirName) {
+    addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    {
+        AppWindows w(s);
+        TMainForm* f = open(w);
+        DataBase& db = *w.forms.Db;
+        f->ListOfNames1->trigger();
+        TNamesGrid* grid = f->NamesList->NamesDBGrid;
+        QTest::keyClick(grid, Qt::Key_Insert); // "Insert name!", a new number
+        NamesTableModel* m = f->NamesList->namesModel();
+        const int row = grid->currentIndex().row();
+        ASSERT_TRUE(m->isPendingInsert(row));
+        const int32_t p = m->persIndexAt(row);
+        f->btPers->click();
+        TDBaseForm* personal = w.forms.DBaseForm;
+        ASSERT_TRUE(personal->isVisible());
+        EXPECT_EQ(personal->persIndex(), p);
+        QTest::keyClicks(personal->mmAddress, QStringLiteral("1 Elm St"));
+        personal->flush();
+        // Written with its name, never before it.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"personal\" WHERE PERS_INDEX "
+                                           "NOT IN (SELECT PERS_INDEX FROM \"NAMES\")")),
+                  0);
+        // The examiner erases the name: the subject goes, its details too.
+        const int now = m->rowOfSubject(p);
+        ASSERT_GE(now, 0);
+        m->setData(m->index(now, NamesTableModel::LastNameColumn), QString());
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok); // "Delete record?"
+        personal->btFinish->click();
+        f->NamesList->post();
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"personal\" WHERE PERS_INDEX "
+                                           "NOT IN (SELECT PERS_INDEX FROM \"NAMES\")")),
+                  0);
+        // Details an older version left under the number the next new
+        // subject would take.
+        exec(db, QStringLiteral("INSERT INTO \"personal\" (PERS_INDEX, PHONE_NUM) VALUES (%1, "
+                                "'555-0100')")
+                     .arg(p));
+        finish(f);
+    }
+    // The next day: a new subject gets a number of its own, with nothing.
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+    f->ListOfNames1->trigger();
+    TNamesGrid* grid = f->NamesList->NamesDBGrid;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    const int32_t fresh = f->NamesList->namesModel()->persIndexAt(grid->currentIndex().row());
+    ASSERT_GT(fresh, 0);
+    EXPECT_FALSE(db.LoadPersonal(fresh).has_value());
+    f->btPers->click();
+    EXPECT_EQ(w.forms.DBaseForm->persIndex(), fresh);
+    EXPECT_TRUE(w.forms.DBaseForm->edPhone->text().isEmpty());
+    finish(f);
+}
+
+// While an import waits for the examiner to pick one of two same-named
+// subjects, every command either completes it as the import (its file's
+// header, the subject picked) or asks and discards it.
+TEST_F(ExaminersRoad, AWaitingImportIsCompletedAsTheImportOrAskedAndDiscarded) {
+    const int32_t adams = addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    addSubject(QStringLiteral("Smith"), QStringLiteral("Jo"));
+    const int32_t twin = addSubject(QStringLiteral("Smith"), QStringLiteral("Jo"));
+    const QString file =
+        testFile(QStringLiteral("smith.txt"), QStringLiteral("Jo"), QStringLiteral("Smith"), 6);
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        QList<MessageBox::Answer> answers; // after the import's own
+        bool stored;                       // as the import, under the twin
+    };
+    TNamesGrid* grid = f->NamesList->NamesDBGrid;
+    const QList<Command> commands{
+        {"File > Save data", [&] { f->Save1->trigger(); }, {MessageBox::Answer::Yes}, true},
+        {"View/Save > Save data",
+         [&] {
+             w.forms.ViewForm->Savethistest1->setVisible(true);
+             w.forms.ViewForm->Savethistest1->trigger();
+         },
+         {MessageBox::Answer::Yes},
+         true},
+        {"List of Names", [&] { f->ListOfNames1->trigger(); }, {MessageBox::Answer::No}, false},
+        {"Ins in the list",
+         [&] { QTest::keyClick(grid, Qt::Key_Insert); },
+         {MessageBox::Answer::No},
+         false},
+        {"Enter on the last name",
+         [&] {
+             f->StringGrid1->setFocus();
+             f->StringGrid1->setCurrentCell(0, 1);
+             QTest::keyClick(f->StringGrid1, Qt::Key_Return);
+         },
+         {MessageBox::Answer::Yes, MessageBox::Answer::Yes},
+         true},
+    };
+    int32_t expectedTests = 0;
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        choose(f, QStringLiteral("Adams"));
+        ASSERT_EQ(s.PersIndex, adams);
+        FileDialog::setNextFile(file);
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(MessageBox::Answer::No); // not another Jo Smith
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+        f->ImportTestInASCII1->trigger();
+        ASSERT_TRUE(f->NamesList->showsQuery());
+        grid->setCurrentIndex(grid->model()->index(1, 0)); // the twin
+        ASSERT_EQ(db.Query1.current()->PersIndex, twin);
+        for (MessageBox::Answer a : c.answers)
+            MessageBox::setNextAnswer(a);
+        c.run();
+        MessageBox::clearAnswers();
+        if (c.stored)
+            ++expectedTests;
+        const auto stored = rows(db, QStringLiteral("SELECT PERS_INDEX, OPT_CORREC, DATE FROM "
+                                                    "\"TESTS\" ORDER BY TEST_NUM"));
+        ASSERT_EQ(stored.size(), expectedTests);
+        for (const QVariantList& r : stored) {
+            EXPECT_EQ(r[0].toInt(), twin);
+            EXPECT_DOUBLE_EQ(r[1].toDouble(), -2.5); // the file's header
+            EXPECT_EQ(r[2].toDate(), QDate(2020, 3, 3));
+        }
+        // Asked, not dropped silently: the trials are stored or discarded.
+        EXPECT_FALSE(AnyTrials(s));
+        EXPECT_FALSE(f->NamesList->showsQuery());
+        if (!c.stored)
+            EXPECT_TRUE(MessageBox::texts().contains(
+                QStringLiteral("Last data not saved and will be lost. Save it?")));
+        else
+            EXPECT_TRUE(MessageBox::texts().contains(
+                QStringLiteral("The imported test was saved as # %1").arg(expectedTests)));
+        QApplication::processEvents();
+    }
+    finish(f);
+}
+
+// Enter on the last-name or patient-ID row with exactly one match chooses
+// that subject: a test in memory is offered for saving first.
+TEST_F(ExaminersRoad, EnterAsksBeforeAnUnsavedTestIsDropped) {
+    const int32_t adams = addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+    struct Case {
+        int row;
+        MessageBox::Answer answer;
+        int storedAfter;
+    };
+    for (const Case& c :
+         {Case{0, MessageBox::Answer::No, 0}, Case{1, MessageBox::Answer::Yes, 1}}) {
+        SCOPED_TRACE(c.row);
+        choose(f, QStringLiteral("Adams"));
+        ASSERT_EQ(s.PersIndex, adams);
+        addTrials(s, 1, 4); // run, not saved; the form still shows Adams
+        f->updateDerivedState();
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(c.answer);
+        f->StringGrid1->setFocus();
+        f->StringGrid1->setCurrentCell(c.row, 1);
+        QTest::keyClick(f->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(MessageBox::texts().value(0),
+                  QStringLiteral("Last data not saved and will be lost. Save it?"));
+        EXPECT_EQ(s.PersIndex, adams);
+        EXPECT_FALSE(AnyTrials(s));
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = %1")
+                                .arg(adams)),
+                  c.storedAfter);
+    }
+    finish(f);
+}
