@@ -66,6 +66,9 @@ int TModalKey::exec() {
     m_loop = &loop;
     TModalKey* const outer = s_waiting;
     s_waiting = this;
+    // The window in front when the wait began (the test screen) stays
+    // under the prompt; only one opened later gets its own input.
+    m_modalBefore = QApplication::activeModalWidget();
     qApp->installEventFilter(this);
     grabKeyboardForPrompt();
     emit prompted();
@@ -135,7 +138,7 @@ TModalKey::QuestionScope::~QuestionScope() {
 
 bool TModalKey::forAnotherModal(QObject* watched) const {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == this)
+    if (!modal || modal == this || modal == m_modalBefore)
         return false;
     if (auto* w = qobject_cast<QWidget*>(watched))
         return w->window() == modal;

@@ -98,6 +98,7 @@ private:
     bool forAnotherModal(QObject* watched) const;
 
     static inline TModalKey* s_waiting = nullptr;
+    QPointer<QWidget> m_modalBefore;
     QEventLoop* m_loop = nullptr;
     bool m_finished = false;
     bool m_suspended = false;

@@ -37,6 +37,7 @@ class ExaminersRoad : public DbFixture {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
+        writeFile(dir(), QStringLiteral("MySine.wav"), ""); // the tone: no message at start
         s.WheelDiam = 20; // calibrated: no calibration window at start
         s.ViewerDist = 40;
         FileDialog::clearAnswers();
@@ -419,5 +420,41 @@ TEST_F(ExaminersRoad, EnterAsksBeforeAnUnsavedTestIsDropped) {
                                 .arg(adams)),
                   c.storedAfter);
     }
+    finish(f);
+}
+
+// Stopped from outside (SIGTERM at logout) with a test not saved: nothing is
+// asked, the test goes to a file in the working folder, and the next start
+// offers to store it.
+TEST_F(ExaminersRoad, AStopFromOutsideKeepsTheUnsavedTestForTheNextStart) {
+    const int32_t adams = addSubject(QStringLiteral("Adams"), QStringLiteral("Al"));
+    const QString kept = QDir(dir()).filePath(TMainForm::recoveryFileName());
+    {
+        AppWindows w(s);
+        TMainForm* f = open(w);
+        choose(f, QStringLiteral("Adams"));
+        addTrials(s, 1, 5);
+        s.OptCorrection = 1.5f;
+        MessageBox::clearHistory();
+        f->Terminate();
+        EXPECT_TRUE(MessageBox::texts().isEmpty()) << qPrintable(MessageBox::texts().join('|'));
+        EXPECT_TRUE(f->shutDown());
+        EXPECT_FALSE(w.forms.Db->isOpen());
+        ASSERT_TRUE(QFile::exists(kept));
+        ResetTestRecord(s);
+    }
+    // The next start: stored under its subject (the only one of its name).
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // store it now
+    MessageBox::setNextAnswer(MessageBox::Answer::No);  // not another Al Adams
+    AppWindows w(s);
+    TMainForm* f = open(w);
+    DataBase& db = *w.forms.Db;
+    EXPECT_TRUE(MessageBox::texts().value(0).startsWith(
+        QStringLiteral("A test was not saved when the program was stopped")));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT PERS_INDEX, OPT_CORREC FROM \"TESTS\"")),
+              (QList<QVariantList>{{adams, 1.5}}));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 5);
+    EXPECT_FALSE(QFile::exists(kept));
     finish(f);
 }
