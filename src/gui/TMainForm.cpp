@@ -451,11 +451,11 @@ void TMainForm::RefreshSubjectForm() {
     setCell(RowEye, QString::fromLatin1(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]));
     setCell(RowLastName, s.LastName);
     setCell(RowPersIndex, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
-    setCell(
-        RowTestNum,
-        s.TestNum != 0
-            ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
-            : QString());
+    // A test number left here (typed, or from a test viewed) limits the
+    // next Retrieve and Export to that test: the cell says so.
+    setCell(RowTestNum, s.TestNum != 0
+                            ? QStringLiteral("%1 (filter of Retrieve and Export)").arg(s.TestNum)
+                            : QString());
     setCell(RowDilated, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
     setCell(RowOptCorr, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
                                             : QString::asprintf("%4.2f", double(s.OptCorrection)));
@@ -689,7 +689,9 @@ void TMainForm::Save1Click() {
 
 void TMainForm::NewDBasealias1Click() {
     Session& s = m_session;
-    if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to close this data base?")))
+    // With none open there is nothing to close: straight to the alias.
+    if (!s.DBAlias.isEmpty() &&
+        !MessageBox::askYesNo(QStringLiteral("Are you sure you want to close this data base?")))
         return;
     SaveOrDiscard();
     if (TWheel* wheel = m_forms.Wheel; wheel && wheel->MediaPlayer1)

@@ -100,6 +100,8 @@ private slots:
 
 private:
     void setCurrentRow(int row);
+    // What Ctrl+Del on a row deletes, for the question.
+    QString deletionText(int row) const;
     void fillQueryModel();
     void postAndStay();
 

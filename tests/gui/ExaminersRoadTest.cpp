@@ -37,7 +37,9 @@ class ExaminersRoad : public DbFixture {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
-        writeFile(dir(), QStringLiteral("MySine.wav"), ""); // the tone: no message at start
+        // The tone, so that the start shows no message.
+        QFile::copy(QStringLiteral(ZELTRAN_DATA_DIR "/MySine.wav"),
+                    QDir(dir()).filePath(QStringLiteral("MySine.wav")));
         s.WheelDiam = 20; // calibrated: no calibration window at start
         s.ViewerDist = 40;
         FileDialog::clearAnswers();

@@ -257,6 +257,15 @@ TEST_F(FrontPanel, NewDataBaseNoChangesNothingYesThenCancelReopensTheSame) {
     QTRY_VERIFY(MessageBox::lastText().startsWith(QStringLiteral("Unable to open the Data Base")));
     EXPECT_TRUE(f->windowTitle().isEmpty());
     EXPECT_FALSE(f->Database1->isEnabled());
+
+    // None open: nothing to close, straight to the alias.
+    MessageBox::clearHistory();
+    InputBox::setNextCancel();
+    f->NewDBasealias1->trigger();
+    EXPECT_FALSE(MessageBox::texts().contains(
+        QStringLiteral("Are you sure you want to close this data base?")));
+    QTRY_VERIFY(aboutBoxShown());
+    closeAboutBox();
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->close();
 }

@@ -166,6 +166,10 @@ TEST_F(StoredTestsWindows, ASingleMatchIsShownAtOnceAndLoadedEverywhere) {
     });
     f->MainForm->RetrieveTest1->trigger();
     EXPECT_TRUE(seen);
+    // The test number stays as the filter of the next Retrieve and Export,
+    // and says so.
+    EXPECT_EQ(cell(f->MainForm->StringGrid1, 2),
+              QStringLiteral("%1 (filter of Retrieve and Export)").arg(t));
     // The front panel clears the record and puts the field back.
     EXPECT_FALSE(AnyTrials(s));
     EXPECT_FLOAT_EQ(s.FieldSize, s.MaxEccent);
@@ -337,8 +341,13 @@ TEST_F(StoredTestsWindows, DeletingTestsRepositionsTheList) {
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
         ctrlDel();
         EXPECT_TRUE(numbers().isEmpty());
-        EXPECT_EQ(MessageBox::texts(), (QStringList{QStringLiteral("Delete record?"),
-                                                    QStringLiteral("Cannot locate in Query")}));
+        ASSERT_EQ(MessageBox::texts().size(), 2);
+        // It names the test and whose it is.
+        EXPECT_TRUE(MessageBox::texts()[0].startsWith(
+            QStringLiteral("Delete record?\n\rTest # %1 of ").arg(t2) +
+            QStringLiteral("Anna Smith (patient ID ")))
+            << qPrintable(MessageBox::texts()[0]);
+        EXPECT_EQ(MessageBox::texts()[1], QStringLiteral("Cannot locate in Query"));
         w->close();
     });
     load->RunTestQuery();
@@ -379,6 +388,13 @@ TEST_F(StoredTestsWindows, ExportWritesTheSelectedTestsAsNumberedFiles) {
         InputBox::setNextText(QStringLiteral("Study A"));
         load->btExport->click();
         EXPECT_EQ(load->ExportComment, QStringLiteral("Study A"));
+        // It says where the tests went, one a file.
+        EXPECT_TRUE(MessageBox::lastText().startsWith(
+            QStringLiteral("2 of 2 tests were exported, one a file:\n\r")))
+            << qPrintable(MessageBox::lastText());
+        EXPECT_TRUE(MessageBox::lastText().endsWith(QStringLiteral("subj0.txt\n\r") +
+                                                    dir.filePath(QStringLiteral("subj1.txt"))))
+            << qPrintable(MessageBox::lastText());
         EXPECT_EQ(InputBox::history().last(),
                   QStringLiteral("Confidentiality: Enter comment identifying exported tests"));
         EXPECT_EQ(FileDialog::history().last(),
