@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -460,3 +461,172 @@ TEST_F(ExaminersRoad, AStopFromOutsideKeepsTheUnsavedTestForTheNextStart) {
     EXPECT_FALSE(QFile::exists(kept));
     finish(f);
 }
+
+#ifdef ZELTRAN_CLI_BINARY
+// The examiner's day as one run, checked against a small model of what the
+// examiner did after every step: three subjects, two of the same name,
+// imports (one waiting for its name while other commands are used), tests
+// of two phases, an unsaved test and Enter, personal details, a test and a
+// subject deleted, zeltran-cli storing at the same time, a restart. Nothing
+// lost, nothing duplicated, nothing under the wrong subject, the file and
+// the references sound.
+TEST_F(ExaminersRoad, TheExaminersDay) {
+    using Test = QPair<int32_t, int>; // subject, trials
+    QMap<int32_t, QString> subjects;  // number -> "First Last"
+    QMap<int32_t, Test> tests;        // test number -> subject, trials
+    int step = 0;
+    const auto check = [&](DataBase& db, const char* what) {
+        SCOPED_TRACE(
+            QStringLiteral("step %1: %2").arg(++step).arg(QLatin1String(what)).toStdString());
+        QMap<int32_t, QString> names;
+        for (const QVariantList& r :
+             rows(db, QStringLiteral("SELECT PERS_INDEX, FIRST_NAME, LAST_NAME FROM \"NAMES\"")))
+            names.insert(r[0].toInt(),
+                         r[1].toString().trimmed() + QLatin1Char(' ') + r[2].toString().trimmed());
+        EXPECT_EQ(names, subjects);
+        QMap<int32_t, Test> stored;
+        for (const QVariantList& r :
+             rows(db,
+                  QStringLiteral("SELECT T.TEST_NUM, T.PERS_INDEX, (SELECT COUNT(*) FROM "
+                                 "\"TRIALS\" R WHERE R.TEST_NUM = T.TEST_NUM) FROM \"TESTS\" T")))
+            stored.insert(r[0].toInt(), Test(r[1].toInt(), r[2].toInt()));
+        EXPECT_EQ(stored, tests);
+        EXPECT_EQ(rows(db, QStringLiteral("PRAGMA integrity_check")),
+                  (QList<QVariantList>{{QStringLiteral("ok")}}));
+        EXPECT_TRUE(db.CheckConsistency().consistent());
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"personal\" WHERE PERS_INDEX "
+                                           "NOT IN (SELECT PERS_INDEX FROM \"NAMES\")")),
+                  0);
+    };
+    // zeltran-cli reads the working folder's settings.
+    for (const char* file : {"Session.ini", "Stimuli.ini", "32@8x4.grd", "40@8x5.grd"})
+        QFile::copy(QStringLiteral(ZELTRAN_DATA_DIR "/") + QLatin1String(file),
+                    QDir(dir()).filePath(QLatin1String(file)));
+    const QString ann =
+        testFile(QStringLiteral("ann.txt"), QStringLiteral("Ann"), QStringLiteral("Miller"), 4);
+    const QString jo =
+        testFile(QStringLiteral("jo.txt"), QStringLiteral("Jo"), QStringLiteral("Smith"), 5);
+    auto w = std::make_unique<AppWindows>(s);
+    TMainForm* f = open(*w);
+    DataBase* db = w->forms.Db;
+    const auto import = [&](const QString& file, QList<MessageBox::Answer> answers) {
+        FileDialog::setNextFile(file);
+        MessageBox::clearAnswers();
+        for (MessageBox::Answer a : answers)
+            MessageBox::setNextAnswer(a);
+        f->ImportTestInASCII1->trigger();
+        MessageBox::clearAnswers();
+    };
+    const auto lastTest = [&] { return s.newTest - 1; };
+
+    import(ann, {MessageBox::Answer::Yes}); // a new subject
+    const int32_t miller = int32_t(db->MaxPersIndex());
+    subjects.insert(miller, QStringLiteral("Ann Miller"));
+    tests.insert(lastTest(), {miller, 4});
+    check(*db, "Ann Miller imported as a new subject");
+
+    import(jo, {MessageBox::Answer::Yes});
+    const int32_t smith1 = db->MaxPersIndex();
+    subjects.insert(smith1, QStringLiteral("Jo Smith"));
+    tests.insert(lastTest(), {smith1, 5});
+    import(jo, {MessageBox::Answer::Yes}); // the same name, another person
+    const int32_t smith2 = db->MaxPersIndex();
+    subjects.insert(smith2, QStringLiteral("Jo Smith"));
+    tests.insert(lastTest(), {smith2, 5});
+    check(*db, "two subjects named Jo Smith");
+
+    // Personal details of Ann Miller.
+    f->ListOfNames1->trigger();
+    TNamesGrid* grid = f->NamesList->NamesDBGrid;
+    ASSERT_TRUE(f->NamesList->locateSubject(miller));
+    f->btPers->click();
+    QTest::keyClicks(w->forms.DBaseForm->edPhone, QStringLiteral("555-0101"));
+    w->forms.DBaseForm->btFinish->click();
+    EXPECT_EQ(db->LoadPersonal(miller).value_or(PersonalDetails{}).PhoneNum,
+              QStringLiteral("555-0101"));
+    check(*db, "personal details");
+
+    // A test of two phases for Ann Miller, saved.
+    choose(f, QStringLiteral("Miller"));
+    ASSERT_EQ(s.PersIndex, miller);
+    addTrials(s, 1, 6);
+    addTrials(s, 2, 3);
+    f->updateDerivedState(); // as after a run
+    f->Save1->trigger();
+    tests.insert(lastTest(), {miller, 9});
+    check(*db, "a test saved");
+
+    // Another, not saved; Enter on her name asks, Yes keeps it.
+    addTrials(s, 1, 7);
+    f->updateDerivedState();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->StringGrid1->setFocus();
+    f->StringGrid1->setCurrentCell(0, 1);
+    QTest::keyClick(f->StringGrid1, Qt::Key_Return);
+    tests.insert(lastTest(), {miller, 7});
+    check(*db, "an unsaved test, then Enter");
+
+    // An import waits for one of the two Jo Smiths; List of Names asks and
+    // stores it as the import under the line highlighted.
+    import(jo, {MessageBox::Answer::No, MessageBox::Answer::Ok});
+    ASSERT_TRUE(f->NamesList->showsQuery());
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    const int32_t picked = db->Query1.current()->PersIndex;
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->ListOfNames1->trigger();
+    tests.insert(lastTest(), {picked, 5});
+    check(*db, "a waiting import completed by List of Names");
+
+    // Another waits, and Clear discards it after asking.
+    import(jo, {MessageBox::Answer::No, MessageBox::Answer::Ok});
+    ASSERT_TRUE(f->NamesList->showsQuery());
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    f->btClear->click();
+    EXPECT_FALSE(AnyTrials(s));
+    check(*db, "a waiting import discarded");
+
+    // zeltran-cli imports Ann Miller's file while the examiner saves a test.
+    QProcess cli;
+    cli.start(QStringLiteral(ZELTRAN_CLI_BINARY),
+              {QStringLiteral("import"), ann, QStringLiteral("--as-existing"),
+               QStringLiteral("--workdir"), dir()});
+    choose(f, QStringLiteral("Miller"));
+    addTrials(s, 0, 2);
+    f->updateDerivedState();
+    f->Save1->trigger();
+    tests.insert(lastTest(), {miller, 2});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    tests.insert(QString::fromUtf8(cli.readAllStandardOutput()).trimmed().toInt(), {miller, 4});
+    check(*db, "zeltran-cli storing at the same time");
+
+    // The second Jo Smith goes, with the tests.
+    f->ListOfNames1->trigger();
+    ASSERT_TRUE(f->NamesList->locateSubject(smith2));
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    subjects.remove(smith2);
+    for (auto it = tests.begin(); it != tests.end();)
+        it = it->first == smith2 ? tests.erase(it) : std::next(it);
+    check(*db, "a subject deleted");
+
+    // Restart; everything is still there, and a test for the first Jo Smith.
+    finish(f);
+    w.reset();
+    w = std::make_unique<AppWindows>(s);
+    f = open(*w);
+    db = w->forms.Db;
+    check(*db, "after a restart");
+    f->ListOfNames1->trigger();
+    ASSERT_TRUE(f->NamesList->locateSubject(smith1));
+    emit f->NamesList->rowActivated();
+    ASSERT_EQ(s.PersIndex, smith1);
+    addTrials(s, 1, 8);
+    f->updateDerivedState();
+    f->Save1->trigger();
+    tests.insert(lastTest(), {smith1, 8});
+    check(*db, "a test for the remaining Jo Smith");
+    finish(f);
+}
+#endif
