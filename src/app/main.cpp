@@ -14,8 +14,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -167,14 +168,28 @@ int main(int argc, char** argv) {
         std::unique_ptr<QSocketNotifier> signalNotifier;
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
             signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+            // Nobody is there to answer at logout or shutdown: nothing is
+            // asked, an unsaved test goes to the recovery file.
             QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, mainForm, [mainForm] {
                 char c;
                 [[maybe_unused]] const auto n = ::read(signalPipe[1], &c, 1);
+                mainForm->Terminate();
                 mainForm->close();
+                QApplication::quit();
             });
             std::signal(SIGTERM, onSignal);
             std::signal(SIGINT, onSignal);
         }
+        // Once the shutdown has run the program ends, even from inside a
+        // window that still waits (a test or the demo running): nothing may
+        // live on without its front panel and keep the marker.
+        QObject::connect(mainForm, &TMainForm::finished, mainForm, [&marker] {
+            if (QThread::currentThread()->loopLevel() > 1) {
+                marker.ReleaseInstanceMarker();
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+        });
         DemoCalibration demoCalibration;
         if (demo) {
             QScreen* screen = QGuiApplication::primaryScreen();

@@ -381,7 +381,6 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
         MessageBox::show(UnableToReadText(why), MessageBox::Kind::Error);
         return notStored();
     }
-    MessageBox::show(QStringLiteral("The imported test will be saved as # %1").arg(s.newTest));
 
     const auto asked = [&ask](ImportQuestion q, const QString& text) -> std::optional<bool> {
         return ask ? ask(q, text) : std::optional<bool>(MessageBox::askYesNo(text));
@@ -422,6 +421,8 @@ ImportOutcome ImportNameAndStore(DataBase& db, Session& s, const QString& fileNa
             db.DeleteSubject(inserted);
         return notStored();
     }
+    // Said once it is true: the number actually given.
+    MessageBox::show(QStringLiteral("The imported test was saved as # %1").arg(s.newTest - 1));
     return ImportOutcome::Stored;
 }
 

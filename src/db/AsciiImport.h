@@ -74,10 +74,10 @@ enum class ImportOutcome {
                 // wait in the record for StoreImportedTest under the one chosen
 };
 
-// Matches the imported name in NAMES and stores the test: shows "The
-// imported test will be saved as # N", asks whether to insert the name (not
-// found) or to insert it anyway with another number (found), and stores the
-// test under the new or the single matching subject. A test that cannot be
+// Matches the imported name in NAMES and stores the test: asks whether to
+// insert the name (not found) or to insert it anyway with another number
+// (found), stores the test under the new or the single matching subject and
+// then says "The imported test was saved as # N". A test that cannot be
 // stored leaves the data base as it was: a subject inserted for it is taken
 // out again. Whenever nothing is stored the imported trials are cleared, so
 // that a later "Save data" cannot store them under the current subject.

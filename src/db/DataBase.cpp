@@ -531,6 +531,15 @@ int32_t DataBase::takePersIndex() {
     // Another program sharing the file may have given numbers meanwhile.
     if (const auto taken = maxPersIndex(); taken && s.newPeID <= *taken)
         s.newPeID = *taken + 1;
+    // A number that still names personal details or tests (left behind by
+    // a subject that was never kept) is not given: a new subject never
+    // inherits another's data.
+    QStringList used{QStringLiteral("SELECT MAX(PERS_INDEX) FROM %1").arg(quoted(schema::Tests))};
+    if (s.PersonalAvailable)
+        used << QStringLiteral("SELECT MAX(PERS_INDEX) FROM %1").arg(quoted(schema::Personal));
+    for (const QString& sql : used)
+        if (const auto v = scalar(sql); v && s.newPeID <= *v)
+            s.newPeID = int32_t(*v + 1);
     if (s.newPeID < 1)
         s.newPeID = 1;
     const int32_t p = s.newPeID++;

@@ -82,17 +82,27 @@ void InstallMessageBoxPresenter() {
     InputBox::setInteractive(true);
     MessageBox::setPresenter([](MessageBox::Kind kind, const QString& title, const QString& text,
                                 MessageBox::Buttons buttons) {
+        // A key prompt waiting meanwhile lets the box have keys and mouse.
+        TModalKey::QuestionScope question;
         QMessageBox box(QApplication::activeWindow());
         box.setText(displayText(text));
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Zeltran") : title);
         switch (kind) {
-        case MessageBox::Kind::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageBox::Kind::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
         case MessageBox::Kind::Warning:
-        case MessageBox::Kind::Question: box.setIcon(QMessageBox::Warning); break;
-        case MessageBox::Kind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageBox::Kind::Question:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageBox::Kind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
         }
         switch (buttons) {
-        case MessageBox::Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MessageBox::Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
         case MessageBox::Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
@@ -107,10 +117,14 @@ void InstallMessageBoxPresenter() {
             break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes: return MessageBox::Answer::Yes;
-        case QMessageBox::No: return MessageBox::Answer::No;
-        case QMessageBox::Cancel: return MessageBox::Answer::Cancel;
-        default: return MessageBox::Answer::Ok;
+        case QMessageBox::Yes:
+            return MessageBox::Answer::Yes;
+        case QMessageBox::No:
+            return MessageBox::Answer::No;
+        case QMessageBox::Cancel:
+            return MessageBox::Answer::Cancel;
+        default:
+            return MessageBox::Answer::Ok;
         }
     });
 }

@@ -1,6 +1,5 @@
 #include "AsciiImportCommand.h"
 
-#include "AsciiImport.h"
 #include "DataBase.h"
 #include "FileDialog.h"
 #include "Forms.h"
@@ -21,6 +20,10 @@ void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
                                     QStringLiteral("Text file|*.*"));
     if (path.isEmpty())
         return;
+    ImportTestFile(s, forms, path);
+}
+
+ImportOutcome ImportTestFile(Session& s, Forms& forms, const QString& path) {
     QString why;
     std::optional<QByteArray> bytes;
     // A data base file is never opened here: that would take its locks away.
@@ -34,14 +37,17 @@ void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
         // reason names the line and the value, as zeltran-cli does.
         MessageBox::show(CannotProcessText(path) + QStringLiteral("\n\r") + why,
                          MessageBox::Kind::Error);
-        return;
+        return ImportOutcome::NotStored;
     }
     ApplyAsciiTest(s, *test);
+    // The subject form now holds the file's name, not a subject chosen from
+    // the data base: no test can start until one is chosen again.
+    s.NameChosen = false;
     const ImportOutcome outcome =
         forms.Db ? ImportNameAndStore(*forms.Db, s, path) : ImportOutcome::NotStored;
     TMainForm* panel = forms.MainForm;
     if (!panel)
-        return;
+        return outcome;
     switch (outcome) {
     case ImportOutcome::Stored:
         panel->SubjectChosen();
@@ -59,27 +65,26 @@ void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent) {
                                         "name)\n\rcorresponding to the imported test"));
         break;
     }
+    return outcome;
 }
 
-void StoreWaitingImport(Session& s, Forms& forms) {
+bool StoreImportedChoice(Session& s, Forms& forms) {
     if (!forms.Db)
-        return;
+        return false;
+    // The subject comes from the row chosen, whatever was typed meanwhile.
     const QString lastName = s.LastName;
     const int32_t persIndex = s.PersIndex;
     s.PersIndex = 0;
-    forms.Db->StoreImportedTest();
-    s.LastName = lastName;
-    s.PersIndex = persIndex;
-}
-
-void StoreImportedChoice(Session& s, Forms& forms) {
-    if (!forms.Db)
-        return;
-    // The subject comes from the row chosen, whatever was typed meanwhile.
-    s.PersIndex = 0;
-    forms.Db->StoreImportedTest();
+    if (!forms.Db->StoreImportedTest()) {
+        s.LastName = lastName;
+        s.PersIndex = persIndex;
+        return false;
+    }
+    // The number actually given (another program may have taken the next).
+    MessageBox::show(QStringLiteral("The imported test was saved as # %1").arg(s.newTest - 1));
     if (forms.MainForm)
         forms.MainForm->SubjectChosen();
+    return true;
 }
 
 } // namespace zeltran

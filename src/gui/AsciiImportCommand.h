@@ -6,6 +6,9 @@
 // shows them and a double click on one stores the test (the front panel
 // calls StoreImportedChoice).
 
+#include "AsciiImport.h"
+
+class QString;
 class QWidget;
 
 namespace zeltran {
@@ -15,14 +18,13 @@ struct Forms;
 
 void ImportTestInASCII(Session& s, Forms& forms, QWidget* parent);
 
+// The import of one file, named by the caller (the dialog's choice, or the
+// test kept when the program was stopped from outside).
+ImportOutcome ImportTestFile(Session& s, Forms& forms, const QString& path);
+
 // The double click on the names list while it shows the subjects of an
 // imported name: stores the waiting test under the row chosen, which
-// becomes the front panel's subject.
-void StoreImportedChoice(Session& s, Forms& forms);
-
-// "Save it?" answered Yes for an import still waiting for its name: stores
-// it under the row highlighted in the list, with the file's header; the
-// front panel's subject stays as it was.
-void StoreWaitingImport(Session& s, Forms& forms);
+// becomes the front panel's subject. false when the test is still held.
+bool StoreImportedChoice(Session& s, Forms& forms);
 
 } // namespace zeltran

@@ -53,16 +53,27 @@ void RunDemo(Session& s, Forms& forms, const DemoOptions& options,
         forms.VeriParam->UpdateParamGrid();
     s.TestStartTime = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     form->startDemo(options.subject, options.seed, options.lookMs);
+    // The provisional calibration goes back however the demo ends: also
+    // when the program is closed in the middle of it, before Session.ini
+    // is written.
+    const auto giveBack = [&s, calibration] {
+        if (calibration.provisional) {
+            s.WheelDiam = calibration.WheelDiam;
+            s.ViewerDist = calibration.ViewerDist;
+        }
+    };
+    QPointer<TMainForm> panel(forms.MainForm);
+    if (panel)
+        panel->setGiveBack(giveBack);
     QPointer<TTestForm> guard(form);
     QTimer::singleShot(options.startDelayMs, form, [guard] {
         if (guard && guard->isVisible())
             guard->btAll4->click();
     });
     form->exec();
-    if (calibration.provisional) {
-        s.WheelDiam = calibration.WheelDiam;
-        s.ViewerDist = calibration.ViewerDist;
-    }
+    if (panel)
+        panel->setGiveBack(nullptr);
+    giveBack();
 }
 
 } // namespace zeltran

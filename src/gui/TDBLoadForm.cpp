@@ -324,10 +324,21 @@ void TDBLoadForm::TestQGridKeyDown() {
     const int row = currentRow();
     if (row < 0 || !m_forms.Db)
         return;
-    if (MessageBox::ask(QStringLiteral("Delete record?"), MessageBox::Buttons::OkCancel,
+    // Says which test goes (two subjects may share a name).
+    const StoredTest& doomed = m_rows[row];
+    const QString which =
+        QStringLiteral("Test # %1 of %2 %3 (patient ID %4)%5 will be deleted with its trials.")
+            .arg(doomed.TestNum)
+            .arg(doomed.FirstName.trimmed(), doomed.LastName.trimmed())
+            .arg(doomed.PersIndex)
+            .arg(doomed.Date.isValid() ? QStringLiteral(", %1 %2").arg(
+                                             doomed.Date.toString(QStringLiteral("dd/MM/yyyy")),
+                                             doomed.Time.trimmed())
+                                       : QString());
+    if (MessageBox::ask(QStringLiteral("Delete record?\n\r") + which, MessageBox::Buttons::OkCancel,
                         MessageBox::Kind::Question) != MessageBox::Answer::Ok)
         return;
-    const int32_t deleted = m_rows[row].TestNum;
+    const int32_t deleted = doomed.TestNum;
     if (!m_forms.Db->DeleteTest(deleted))
         return; // the message is shown; the list is unchanged
     // The neighbour before it, or after it when it was the first; with no
@@ -380,6 +391,7 @@ void TDBLoadForm::btExportClick() {
     for (const int row : rows)
         subjects << m_rows[row].PersIndex;
     const QList<int> pseudonyms = ExportPseudonyms(subjects);
+    QStringList written;
     for (int i = 0; i < rows.size(); ++i) {
         name.Pseudonym = pseudonyms[i];
         // The current row changes; the selection stays.
@@ -391,7 +403,18 @@ void TDBLoadForm::btExportClick() {
             WriteAsciiTest(*m_forms.Db, m_session, m_rows[rows[i]], name, files[i]).ok();
         if (!ok)
             MessageBox::show(QStringLiteral("Cannot write to ") + chosen, MessageBox::Kind::Error);
+        else
+            written << files[i];
     }
+    // The examiner learns where the tests went (several go to name0.txt,
+    // name1.txt, ...).
+    if (written.size() == 1 && rows.size() == 1)
+        MessageBox::show(QStringLiteral("The test was exported to ") + written.first());
+    else if (!written.isEmpty())
+        MessageBox::show(QStringLiteral("%1 of %2 tests were exported, one a file:\n\r")
+                             .arg(written.size())
+                             .arg(rows.size()) +
+                         written.join(QStringLiteral("\n\r")));
 }
 
 void TDBLoadForm::btExportCsvClick() {

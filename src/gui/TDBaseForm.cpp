@@ -1,6 +1,8 @@
 #include "TDBaseForm.h"
 
 #include "Forms.h"
+#include "MessageBox.h"
+#include "NamesTableModel.h"
 #include "Schema.h"
 #include "Session.h"
 #include "TMainForm.h"
@@ -130,6 +132,16 @@ void TDBaseForm::hideEvent(QHideEvent* event) {
 }
 
 void TDBaseForm::btFinishClick() {
+    // A birth date that is no date is not dropped without a word.
+    QDate date;
+    if (edBirthDate->isEnabled() && !birthDateText(&date)) {
+        if (!MessageBox::askYesNo(QStringLiteral("The birth date %1 is not a valid date.\n\r"
+                                                 "Close and keep the stored birth date?")
+                                      .arg(edBirthDate->text()))) {
+            edBirthDate->setFocus();
+            return; // the examiner corrects it
+        }
+    }
     close();
 }
 
@@ -170,6 +182,24 @@ void TDBaseForm::load() {
     for (QWidget* w : std::initializer_list<QWidget*>{edBirthDate, mmAddress, edPhone, edRefPhysic,
                                                       mmDiagnosis, mmComments, mmPrevTests})
         w->setEnabled(usable);
+    // Whose details these are: the caption names the subject.
+    QString whose;
+    if (db && db->isOpen() && m_persIndex > 0) {
+        if (const auto name = db->FindSubject(m_persIndex))
+            whose =
+                (name->FirstName.trimmed() + QLatin1Char(' ') + name->LastName.trimmed()).trimmed();
+        else if (m_namesList && m_namesList->namesModel()) {
+            NamesTableModel* names = m_namesList->namesModel();
+            const int row = names->rowOfSubject(m_persIndex);
+            if (row >= 0)
+                whose = names->lastNameAt(row).trimmed();
+        }
+    }
+    setWindowTitle(m_persIndex > 0
+                       ? QStringLiteral("Personal: %1 (patient ID %2)")
+                             .arg(whose.isEmpty() ? QStringLiteral("new subject") : whose)
+                             .arg(m_persIndex)
+                       : QStringLiteral("Personal"));
     m_dirty = false;
     m_loading = false;
     markBirthDate();
@@ -198,11 +228,23 @@ void TDBaseForm::markBirthDate() {
 }
 
 void TDBaseForm::flush() {
-    if (!m_dirty || m_loading || m_persIndex <= 0)
+    if (!m_dirty || m_loading || m_flushing || m_persIndex <= 0)
         return;
     DataBase* db = m_forms.Db;
     if (!db || !db->isOpen() || !m_session.PersonalAvailable)
         return;
+    // Personal details never precede their name: a name row not written yet
+    // is written first, and one that is dropped takes them along.
+    const int32_t p = m_persIndex;
+    if (!db->FindSubject(p)) {
+        if (m_namesList) {
+            m_flushing = true;
+            m_namesList->post();
+            m_flushing = false;
+        }
+        if (m_persIndex != p || !db->FindSubject(p))
+            return;
+    }
     PersonalDetails d;
     // An unfinished date keeps the stored one until it is a real date.
     if (!birthDateText(&d.BirthDate)) {

@@ -72,6 +72,7 @@ private:
     int32_t m_persIndex = 0;
     bool m_dirty = false;
     bool m_loading = false;
+    bool m_flushing = false;
 };
 
 } // namespace zeltran

@@ -1,7 +1,9 @@
 #include "TMainForm.h"
 
+#include "AsciiExport.h"
 #include "AsciiImportCommand.h"
 #include "DataBase.h"
+#include "DateTimeValue.h"
 #include "FileDialog.h"
 #include "Forms.h"
 #include "GrayPalette.h"
@@ -11,6 +13,7 @@
 #include "SessionFile.h"
 #include "SharedRoutines.h"
 #include "SimulatedObserver.h"
+#include "StoredTests.h"
 #include "TAboutBox.h"
 #include "TCalibrForm.h"
 #include "TChoosFrm.h"
@@ -25,12 +28,14 @@
 #include "TVeriParam.h"
 #include "TViewForm.h"
 #include "TWheel.h"
+#include "TrialEngine.h"
 #include "TypedNumber.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -41,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSoundEffect>
 #include <QStyledItemDelegate>
@@ -301,6 +307,9 @@ void TMainForm::createControls() {
     DBGridBox = NamesList;
     btPers = NamesList->btPers;
     DBGridBox->hide();
+    // A waiting import is completed or discarded before the list shows
+    // anything else: its trials are never left to be stored as another test.
+    NamesList->leaveQuery = [this] { return SaveOrDiscard(); };
     connect(NamesList, &TNamesListBox::rowActivated, this, &TMainForm::NamesDBGridDblClick);
     connect(NamesList, &TNamesListBox::subjectSelected, this, &TMainForm::SubjectChosen);
     connect(NamesList, &TNamesListBox::personalRequested, this, &TMainForm::btPersClick);
@@ -401,6 +410,8 @@ void TMainForm::FormShow() {
     // 7.
     RefreshSubjectForm();
     btClearClick();
+    // A test kept when the program was last stopped from outside.
+    offerRecoveredTest();
     // 8.
     if (s.WheelDiam == 0) {
         MessageBox::show(QStringLiteral("First you have to calibrate the screen size"));
@@ -445,11 +456,11 @@ void TMainForm::RefreshSubjectForm() {
     setCell(RowEye, QString::fromLatin1(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]));
     setCell(RowLastName, s.LastName);
     setCell(RowPersIndex, s.PersIndex != 0 ? QString::number(s.PersIndex) : QString());
-    setCell(
-        RowTestNum,
-        s.TestNum != 0
-            ? QStringLiteral("%1 (took %2)").arg(s.TestNum).arg(FormatTestDuration(s.TestDuration))
-            : QString());
+    // A test number left here (typed, or from a test viewed) limits the
+    // next Retrieve and Export to that test: the cell says so.
+    setCell(RowTestNum, s.TestNum != 0
+                            ? QStringLiteral("%1 (filter of Retrieve and Export)").arg(s.TestNum)
+                            : QString());
     setCell(RowDilated, QString::fromLatin1(NoYes[s.Dilated ? 1 : 0]));
     setCell(RowOptCorr, s.OptCorrection > 0 ? QString::asprintf("+%4.2f", double(s.OptCorrection))
                                             : QString::asprintf("%4.2f", double(s.OptCorrection)));
@@ -468,7 +479,9 @@ void TMainForm::updateDerivedState() {
         double(s.WheelDiam), double(s.MaxEccent)));
     Label2->setText(
         QString::asprintf("the viewing distance must be %5.1f cm", double(s.ViewerDist)));
-    Start->setEnabled(s.NameChosen || (!haveDb && !s.LastName.isEmpty()));
+    // With a data base a test needs a subject of it: one with a number.
+    Start->setEnabled((s.NameChosen && (!haveDb || s.PersIndex != 0)) ||
+                      (!haveDb && !s.LastName.isEmpty()));
     if (Start->isEnabled()) {
         // The examiner typing in the subject form keeps the keyboard.
         if (!inplaceEditor())
@@ -497,7 +510,9 @@ void TMainForm::SubjectChosen() {
     s.TestSizeAdjust = s.SizeAdjust;
     s.ConstLetSize = false;
     s.SessionChanged = true;
-    ResetTestRecord(s);
+    if (!(m_keepRecordOnChoice && AnyTrials(s)))
+        ResetTestRecord(s);
+    m_keepRecordOnChoice = false;
     RefreshSubjectForm();
     DBGridBox->hide();
     updateDerivedState();
@@ -612,6 +627,10 @@ bool TMainForm::FormKeyDown(QWidget* target, int key, Qt::KeyboardModifiers) {
     case Qt::Key_Enter:
         if (inGrid && (row == RowLastName || row == RowPersIndex)) {
             endEdit();
+            // A look-up may choose a subject: a test in memory is offered
+            // for saving first, as typing and the double click do.
+            if (AnyTrials(m_session) && !SaveOrDiscard())
+                return true;
             NamesList->LookUpSubject();
             if (DBGridBox->isVisible())
                 NamesList->NamesDBGrid->setFocus();
@@ -668,15 +687,16 @@ void TMainForm::StartClick() {
 }
 
 void TMainForm::Save1Click() {
-    if (m_forms.Db)
-        m_forms.Db->StoreTest();
+    StoreHeldTest();
     RefreshSubjectForm();
     updateDerivedState();
 }
 
 void TMainForm::NewDBasealias1Click() {
     Session& s = m_session;
-    if (!MessageBox::askYesNo(QStringLiteral("Are you sure you want to close this data base?")))
+    // With none open there is nothing to close: straight to the alias.
+    if (!s.DBAlias.isEmpty() &&
+        !MessageBox::askYesNo(QStringLiteral("Are you sure you want to close this data base?")))
         return;
     SaveOrDiscard();
     if (TWheel* wheel = m_forms.Wheel; wheel && wheel->MediaPlayer1)
@@ -698,6 +718,9 @@ void TMainForm::NewDBasealias1Click() {
 }
 
 void TMainForm::ListOfNames1Click() {
+    // The list of all names replaces the subjects of a waiting import.
+    if (importWaiting() && !SaveOrDiscard())
+        return;
     NamesList->ShowNamesList();
     NamesList->NamesDBGrid->setFocus();
 }
@@ -717,6 +740,14 @@ void TMainForm::NamesDBGridDblClick() {
     // A double click while an import waits for a name belongs to the import.
     if (NamesList->showsQuery()) {
         StoreImportedChoice(m_session, m_forms);
+        return;
+    }
+    // A test refused for want of a subject is given the one chosen now.
+    if (m_keepRecordOnChoice && AnyTrials(m_session)) {
+        NamesList->SelectSubject();
+        m_session.NameChosen = m_session.PersIndex != 0;
+        RefreshSubjectForm();
+        updateDerivedState();
         return;
     }
     // Choosing another subject would drop a test that could not be stored.
@@ -820,6 +851,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A test that could not be stored keeps the program open.
+    if (!SaveOrDiscard()) {
+        event->ignore();
+        return;
+    }
     RunShutdown();
     event->accept();
 }
@@ -830,11 +866,9 @@ bool TMainForm::SaveOrDiscard() {
     bool free = true;
     // An import waiting for its name holds the header of its file, not of
     // the session: it is stored as the import stores it.
-    if (NamesList->showsQuery()) {
-        if (MessageBox::askYesNo(
-                QStringLiteral("Last data not saved and will be lost. Save it?")) &&
-            m_forms.Db)
-            StoreWaitingImport(m_session, m_forms);
+    if (importWaiting()) {
+        if (MessageBox::askYesNo(QString::fromLatin1(SaveQuestion)))
+            StoreHeldTest();
         else
             ResetTestRecord(m_session);
         free = !AnyTrials(m_session);
@@ -844,10 +878,8 @@ bool TMainForm::SaveOrDiscard() {
         }
     } else if (m_forms.TestForm) {
         free = m_forms.TestForm->SaveOrDiscard();
-    } else if (MessageBox::askYesNo(
-                   QStringLiteral("Last data not saved and will be lost. Save it?"))) {
-        if (m_forms.Db)
-            m_forms.Db->StoreTest(); // a failed store keeps the record, still "not saved"
+    } else if (MessageBox::askYesNo(QString::fromLatin1(SaveQuestion))) {
+        StoreHeldTest(); // a failed store keeps the record, still "not saved"
         free = !AnyTrials(m_session);
     } else {
         ResetTestRecord(m_session);
@@ -857,14 +889,20 @@ bool TMainForm::SaveOrDiscard() {
     return free;
 }
 
-void TMainForm::RunShutdown() {
-    SaveOrDiscard();
+void TMainForm::RunShutdown(bool asking) {
+    if (asking)
+        SaveOrDiscard();
+    // What a run borrowed goes back before the session is written.
+    if (m_giveBack) {
+        m_giveBack();
+        m_giveBack = nullptr;
+    }
     SaveSession(m_session);
     if (TWheel* wheel = m_forms.Wheel; wheel && wheel->MediaPlayer1)
         wheel->MediaPlayer1->stop();
     if (m_forms.DBaseForm)
         m_forms.DBaseForm->close();
-    if (m_forms.Db && !m_session.DBAlias.isEmpty() && !m_forms.Db->CloseDataBase().ok())
+    if (m_forms.Db && !m_session.DBAlias.isEmpty() && !m_forms.Db->CloseDataBase().ok() && asking)
         MessageBox::show(QStringLiteral("Cannot close DBase"));
     FreeGrayPalette();
     m_shutDown = true;
@@ -877,6 +915,223 @@ void TMainForm::RunShutdown() {
         modal->hide();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->done(QDialog::Rejected);
+    }
+    emit finished();
+}
+
+// ---- The test held in memory ------------------------------------------------
+
+namespace {
+
+QString letterOf(const char* text) {
+    return QString(QLatin1Char(text[0]));
+}
+
+// The header a test just run is stored with, as the store itself fills it,
+// for the cases where the program writes it (a simulated test, the file an
+// unsaved test is kept in).
+ImportHeader CurrentHeader(const Session& s, bool simulated) {
+    ImportHeader h;
+    h.Eye = letterOf(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]);
+    h.Dilated = letterOf(NoYes[s.Dilated ? 1 : 0]);
+    h.StimulType = QString(QLatin1Char(StimTypeLetters[std::clamp(s.StimType, 0, 2)]));
+    h.Parafoveal = letterOf(NoYes[s.GridIndex == 1 ? 1 : 0]);
+    h.ConstSize = letterOf(NoYes[s.ConstLetSize ? 1 : 0]);
+    const QDateTime now = QDateTime::currentDateTime();
+    h.Date = DaysFromDate(now.date());
+    // A test answered by the simulated subject carries "SIM" in its time
+    // text: the mark goes wherever the test goes (the list of stored tests,
+    // exported files and their import) and leaves every column as it is.
+    h.Time = simulated ? now.time().toString(QStringLiteral("hh:mm")) + QLatin1String(SimulatedMark)
+                       : now.time().toString(QStringLiteral("hh:mm:ss"));
+    h.Duration = FormatTestDuration(s.TestDuration);
+    h.OptCorrection = s.OptCorrection;
+    h.SizeAdjust = s.TestSizeAdjust;
+    h.Contrast = s.Contrast;
+    h.StimDuration = s.StimDuration;
+    h.Distance = s.ViewerDist;
+    h.FieldSize = s.FieldSize;
+    h.WheelSize = s.WheelSize;
+    h.Backgr = s.myBackgrInd;
+    h.Foregr = s.myForegrInd;
+    return h;
+}
+
+StoredTest TestOfHeader(const ImportHeader& h, int32_t testNum) {
+    StoredTest t;
+    t.TestNum = testNum;
+    t.Date = h.Date == NoDateValue ? QDate() : DateFromDays(h.Date);
+    t.Time = h.Time;
+    t.Duration = h.Duration;
+    t.Eye = h.Eye;
+    t.Dilated = h.Dilated;
+    t.SizeAdjus = h.SizeAdjust;
+    t.OptCorrec = h.OptCorrection;
+    t.Distance = h.Distance;
+    t.FieldSize = h.FieldSize;
+    t.WheelSize = h.WheelSize;
+    t.Contrast = h.Contrast;
+    t.StimDuration = h.StimDuration;
+    t.StimulType = h.StimulType;
+    t.Backgr = h.Backgr;
+    t.Foregr = h.Foregr;
+    t.ConstSize = h.ConstSize;
+    t.Parafoveal = h.Parafoveal;
+    return t;
+}
+
+} // namespace
+
+bool TMainForm::importWaiting() const {
+    return NamesList->showsQuery() && m_forms.Db && m_forms.Db->Query1.holdsRows();
+}
+
+bool TMainForm::subjectForStore() {
+    const Session& s = m_session;
+    DataBase* db = m_forms.Db;
+    if (s.DBAlias.isEmpty() || !db || !db->isOpen())
+        return true; // nothing is written
+    if (s.PersIndex > 0 && db->FindSubject(s.PersIndex))
+        return true;
+    QString why = s.PersIndex > 0
+                      ? QStringLiteral("patient ID %1 is not in the data base").arg(s.PersIndex)
+                      : QStringLiteral("no subject of the data base is chosen");
+    MessageBox::show(QStringLiteral("The test is not stored: %1.\n\rDouble click its subject in "
+                                    "the list of names, then save again.")
+                         .arg(why),
+                     MessageBox::Kind::Error);
+    // The subject the examiner picks next takes the test.
+    m_keepRecordOnChoice = true;
+    NamesList->ShowNamesList();
+    return false;
+}
+
+bool TMainForm::StoreHeldTest() {
+    Session& s = m_session;
+    DataBase* db = m_forms.Db;
+    if (!AnyTrials(s))
+        return true;
+    if (!db)
+        return false;
+    if (importWaiting()) {
+        // Completed as the import: the file's header, the subject chosen.
+        const NameRow chosen = *db->Query1.current();
+        if (!MessageBox::askYesNo(
+                QStringLiteral("Store the imported test under %1 %2, patient ID %3 (the line "
+                               "highlighted in the list of names)?")
+                    .arg(chosen.FirstName, chosen.LastName)
+                    .arg(chosen.PersIndex)))
+            return false;
+        const QString lastName = s.LastName;
+        const int32_t persIndex = s.PersIndex;
+        s.PersIndex = 0;
+        const bool ok = db->StoreImportedTest().ok();
+        s.LastName = lastName;
+        s.PersIndex = persIndex;
+        if (ok) {
+            MessageBox::show(
+                QStringLiteral("The imported test was saved as # %1").arg(s.newTest - 1));
+            NamesList->showNames();
+            DBGridBox->hide();
+        }
+        RefreshSubjectForm();
+        updateDerivedState();
+        return ok;
+    }
+    if (!subjectForStore())
+        return false;
+    const bool simulated =
+        !s.DBAlias.isEmpty() && m_forms.TestForm && m_forms.TestForm->answeredBySimulation();
+    if (!simulated)
+        return db->StoreTest().ok();
+    const auto name = db->FindSubject(s.PersIndex);
+    if (!MessageBox::askYesNo(
+            QStringLiteral("This test was answered by the simulated subject, not by %1 %2.\n\r"
+                           "Store it marked as simulated?")
+                .arg(name ? name->FirstName : QString(), name ? name->LastName : s.LastName)))
+        return false;
+    const ImportHeader kept = s.ImportHeader;
+    s.ImportHeader = CurrentHeader(s, true);
+    const bool ok = db->StoreImportedTest().ok();
+    s.ImportHeader = kept;
+    if (ok) {
+        s.ConstLetSize = false;
+        MessageBox::show(QStringLiteral("Test # %1 is stored marked as simulated (\"%2\" after its "
+                                        "time).")
+                             .arg(s.newTest - 1)
+                             .arg(QLatin1String(SimulatedMark)));
+    }
+    return ok;
+}
+
+QString TMainForm::recoveryFileName() {
+    return QStringLiteral("Unsaved-test.txt");
+}
+
+bool TMainForm::writeRecoveryFile() {
+    Session& s = m_session;
+    const bool imported = importWaiting();
+    const ImportHeader header =
+        imported ? s.ImportHeader
+                 : CurrentHeader(s, m_forms.TestForm && m_forms.TestForm->answeredBySimulation());
+    StoredTest t = TestOfHeader(header, s.newTest);
+    t.PersIndex = imported ? 0 : s.PersIndex;
+    t.FirstName = s.FirstName;
+    t.LastName = s.LastName;
+    if (!imported && m_forms.Db && m_forms.Db->isOpen() && s.PersIndex > 0) {
+        if (const auto name = m_forms.Db->FindSubject(s.PersIndex)) {
+            t.FirstName = name->FirstName;
+            t.LastName = name->LastName;
+        }
+    }
+    const QByteArray text = AsciiTestText(s, t, ExportName{}, std::nullopt);
+    // An earlier one not yet stored stays: the new one takes the next name.
+    const QDir work(s.WorkDir.isEmpty() ? QDir::currentPath() : s.WorkDir);
+    QString path = work.filePath(recoveryFileName());
+    for (int i = 1; QFile::exists(path); ++i)
+        path = work.filePath(QStringLiteral("Unsaved-test-%1.txt").arg(i));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    return file.commit();
+}
+
+void TMainForm::Terminate() {
+    if (m_shutDown)
+        return;
+    // The demo's test was never the examiner's; any other is kept.
+    const bool demoRun =
+        m_forms.TestForm && m_forms.TestForm->isDemo() && !SimulatedSubject->isChecked();
+    if (AnyTrials(m_session) && !demoRun)
+        writeRecoveryFile();
+    RunShutdown(false);
+}
+
+void TMainForm::offerRecoveredTest() {
+    Session& s = m_session;
+    if (m_recoveryOffered || s.DBAlias.isEmpty() || !m_forms.Db || !m_forms.Db->isOpen())
+        return;
+    m_recoveryOffered = true;
+    const QDir work(s.WorkDir.isEmpty() ? QDir::currentPath() : s.WorkDir);
+    const QStringList files =
+        work.entryList({QStringLiteral("Unsaved-test*.txt")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const QString path = work.filePath(name);
+        if (!MessageBox::askYesNo(
+                QStringLiteral("A test was not saved when the program was stopped; it was kept "
+                               "in %1.\n\rStore it in the data base now?")
+                    .arg(path)))
+            continue; // the file stays and is offered again
+        const ImportOutcome outcome = ImportTestFile(s, m_forms, path);
+        if (outcome == ImportOutcome::Stored)
+            QFile::remove(path);
+        if (outcome == ImportOutcome::ChooseName) {
+            // The examiner picks its subject now; the file is not offered
+            // again but stays for a later import by hand.
+            QFile::rename(path, work.filePath(QStringLiteral("Offered-") + name));
+            break;
+        }
     }
 }
 

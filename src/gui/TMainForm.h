@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -27,6 +29,11 @@ namespace zeltran {
 class Session;
 class TNamesListBox;
 struct Forms;
+
+// The mark after the time of a stored test that the simulated subject
+// answered ("10:42SIM"): the time column keeps its width and every file
+// stays readable.
+inline constexpr const char* SimulatedMark = "SIM";
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -45,6 +52,26 @@ public:
     void RetrieveFlow(bool exporting);
     // The refresh after a subject is chosen or a test stored.
     void SubjectChosen();
+    // Stores the test held in memory, whichever window asks: an import that
+    // waits for its name is stored as the import (its file's header) under
+    // the line chosen in the names list, after the examiner confirms it; a
+    // test just run only under a subject that is in the data base, and a
+    // test answered by the simulated subject only after the examiner agrees,
+    // marked as simulated. false when the test is still held.
+    bool StoreHeldTest();
+    // True while an import waits for the examiner to pick its subject.
+    bool importWaiting() const;
+
+    // A stop from outside (SIGTERM at logout or shutdown): nothing is asked,
+    // a test not saved goes to the recovery file in the working folder, and
+    // the shutdown sequence runs.
+    void Terminate();
+    // The file an unsaved test is kept in when the program is stopped from
+    // outside; offered for storing at the next start.
+    static QString recoveryFileName();
+    // What a run borrowed from the session (the demo's provisional
+    // calibration) and must give back before Session.ini is written.
+    void setGiveBack(std::function<void()> giveBack) { m_giveBack = std::move(giveBack); }
 
     // Controls, by the names the rest of the program uses.
     QTableWidget* StringGrid1 = nullptr;
@@ -96,6 +123,11 @@ public:
     // True once the shutdown sequence has run (the window may then close).
     bool shutDown() const { return m_shutDown; }
 
+signals:
+    // The shutdown sequence has run: the program may end now, even from
+    // inside a window that still waits (a running test).
+    void finished();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -136,13 +168,25 @@ private:
     void endEdit();
     // Keys the window sees before the focused control; true when taken.
     bool FormKeyDown(QWidget* target, int key, Qt::KeyboardModifiers mods);
-    void RunShutdown();
+    // asking off: a stop from outside, no question and no message box.
+    void RunShutdown(bool asking = true);
+    // Whether the current subject is a row of NAMES (always true without a
+    // data base, where nothing is written); otherwise says why the test
+    // is not stored.
+    bool subjectForStore();
+    bool writeRecoveryFile();
+    void offerRecoveredTest();
 
     Session& m_session;
     Forms& m_forms;
     QPointer<QLineEdit> m_editor;
     bool m_shown = false;
     bool m_shutDown = false;
+    bool m_recoveryOffered = false;
+    // The next choice of a subject keeps the test in memory (a test whose
+    // subject is missing is given one).
+    bool m_keepRecordOnChoice = false;
+    std::function<void()> m_giveBack;
 };
 
 } // namespace zeltran

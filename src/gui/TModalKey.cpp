@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace zeltran {
 
@@ -63,6 +64,11 @@ int TModalKey::exec() {
 
     QEventLoop loop;
     m_loop = &loop;
+    TModalKey* const outer = s_waiting;
+    s_waiting = this;
+    // The window in front when the wait began (the test screen) stays
+    // under the prompt; only one opened later gets its own input.
+    m_modalBefore = QApplication::activeModalWidget();
     qApp->installEventFilter(this);
     grabKeyboardForPrompt();
     emit prompted();
@@ -70,6 +76,7 @@ int TModalKey::exec() {
         loop.exec(QEventLoop::DialogExec);
     releaseKeyboardForPrompt();
     qApp->removeEventFilter(this);
+    s_waiting = outer;
     m_loop = nullptr;
     Timer1->stop();
 
@@ -116,8 +123,35 @@ void TModalKey::Timer1Timer() {
     Timer1->stop();
 }
 
+TModalKey::QuestionScope::QuestionScope() {
+    TModalKey* prompt = waitingPrompt();
+    if (prompt && prompt->m_loop && !prompt->m_suspended) {
+        m_prompt = prompt;
+        prompt->suspendPrompt();
+    }
+}
+
+TModalKey::QuestionScope::~QuestionScope() {
+    if (m_prompt)
+        m_prompt->resumePrompt();
+}
+
+bool TModalKey::forAnotherModal(QObject* watched) const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || modal == m_modalBefore)
+        return false;
+    if (auto* w = qobject_cast<QWidget*>(watched))
+        return w->window() == modal;
+    if (auto* window = qobject_cast<QWindow*>(watched))
+        return window == modal->windowHandle();
+    return false;
+}
+
 bool TModalKey::eventFilter(QObject* watched, QEvent* event) {
     if (!m_loop || m_suspended || m_unfiltered)
+        return QDialog::eventFilter(watched, event);
+    // A question that opened over the prompt is answered as usual.
+    if (forAnotherModal(watched))
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:

@@ -41,6 +41,22 @@ public:
     void cancel();
     bool isPrompting() const { return m_loop != nullptr; }
 
+    // The prompt waiting for a key, if any.
+    static TModalKey* waitingPrompt() { return s_waiting; }
+    // While a question box opened during the wait (a close of the window,
+    // a failure) is up, the prompt lets go of keys and mouse so that the
+    // box can be answered; the prompt takes them back afterwards.
+    class QuestionScope {
+    public:
+        QuestionScope();
+        ~QuestionScope();
+        QuestionScope(const QuestionScope&) = delete;
+        QuestionScope& operator=(const QuestionScope&) = delete;
+
+    private:
+        QPointer<TModalKey> m_prompt;
+    };
+
     // Esc, or F4 with Alt alone: the examiner ends the run.
     bool IsAbortKey() const { return zeltran::IsAbortKey(LastKey, LastShift); }
 
@@ -78,6 +94,11 @@ private:
     void grabKeyboardForPrompt();
     void releaseKeyboardForPrompt();
 
+    // Whether an event goes to a modal window that opened over the prompt.
+    bool forAnotherModal(QObject* watched) const;
+
+    static inline TModalKey* s_waiting = nullptr;
+    QPointer<QWidget> m_modalBefore;
     QEventLoop* m_loop = nullptr;
     bool m_finished = false;
     bool m_suspended = false;

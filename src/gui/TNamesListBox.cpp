@@ -13,6 +13,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -242,6 +244,8 @@ void TNamesListBox::hideEvent(QHideEvent* event) {
 void TNamesListBox::ShowNamesList() {
     if (m_session.DBAlias.isEmpty() || !m_db || !m_db->isOpen())
         return;
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     m_db->Query1.close();
     showNames();
     NamesTableModel* m = namesModel();
@@ -258,6 +262,8 @@ void TNamesListBox::LookUpSubject() {
         emit refreshRequested();
         return;
     }
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     LookUpResult result;
     {
         HourGlass wait;
@@ -329,6 +335,8 @@ void TNamesListBox::NamesDBGridDblClick() {
 }
 
 void TNamesListBox::NamesDBGridInsert() {
+    if (m_showsQuery && leaveQuery && !leaveQuery())
+        return;
     m_session.LastName = QStringLiteral("Insert name!");
     insertName();
 }
@@ -336,6 +344,8 @@ void TNamesListBox::NamesDBGridInsert() {
 void TNamesListBox::insertName() {
     NamesTableModel* m = namesModel();
     if (!m || m_session.DBAlias.isEmpty())
+        return;
+    if (m_showsQuery && leaveQuery && !leaveQuery())
         return;
     showNames();
     if (m->isDirty())
@@ -350,13 +360,40 @@ void TNamesListBox::insertName() {
     emit currentSubjectChanged(m_lastSubject = currentPersIndex());
 }
 
+QString TNamesListBox::deletionText(int row) const {
+    NamesTableModel* m = namesModel();
+    const int32_t p = m->persIndexAt(row);
+    const QString name =
+        (m->record(row).value(NamesTableModel::FirstNameColumn).toString().trimmed() +
+         QLatin1Char(' ') + m->lastNameAt(row).trimmed())
+            .trimmed();
+    int tests = -1;
+    {
+        QSqlQuery q(m_db->connection());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PERS_INDEX = ?")
+                      .arg(schema::Quoted(schema::Tests)));
+        q.bindValue(0, p);
+        if (q.exec() && q.next())
+            tests = q.value(0).toInt();
+    }
+    const QString what = tests < 0    ? QStringLiteral("all tests")
+                         : tests == 1 ? QStringLiteral("1 test")
+                                      : QStringLiteral("%1 tests").arg(tests);
+    return QStringLiteral("%1 (patient ID %2) will be deleted with %3 and personal details.")
+        .arg(name)
+        .arg(p)
+        .arg(what);
+}
+
 void TNamesListBox::deleteCurrentName() {
     emit aboutToDeleteName();
     NamesTableModel* m = namesModel();
     const int row = NamesDBGrid->currentIndex().row();
     if (m_showsQuery || !m || row < 0 || row >= m->rowCount())
         return;
-    if (MessageBox::ask(QStringLiteral("Delete record?"), MessageBox::Buttons::OkCancel,
+    if (MessageBox::ask(QStringLiteral("Delete record?\n\r") + deletionText(row),
+                        MessageBox::Buttons::OkCancel,
                         MessageBox::Kind::Question) != MessageBox::Answer::Ok)
         return;
     {

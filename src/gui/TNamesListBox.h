@@ -17,6 +17,7 @@
 #include <QGroupBox>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -63,6 +64,10 @@ public:
     void showQuery();
     void showNames();
     bool showsQuery() const { return m_showsQuery; }
+    // Asked before the list leaves the subjects of a waiting import for any
+    // other content (the names, a new row, a look-up): completes or discards
+    // the import; false keeps the list as it is.
+    std::function<bool()> leaveQuery;
 
     // The subject under the cursor of the names (0 when none).
     int32_t currentPersIndex() const;
@@ -95,6 +100,8 @@ private slots:
 
 private:
     void setCurrentRow(int row);
+    // What Ctrl+Del on a row deletes, for the question.
+    QString deletionText(int row) const;
     void fillQueryModel();
     void postAndStay();
 

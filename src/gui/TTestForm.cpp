@@ -33,8 +33,11 @@ TTestForm::TTestForm(Session& session, Forms& forms, QWidget* parent)
     m_examiner = std::make_unique<PromptExaminer>(session, forms);
     m_engine = std::make_unique<TrialEngine>(session, *m_screen, *m_examiner);
     m_screen->setEngine(m_engine.get());
+    // Every store goes through the front panel, which checks the subject.
     m_engine->storeTest = [this] {
-        if (m_forms.Db)
+        if (m_forms.MainForm)
+            m_forms.MainForm->StoreHeldTest();
+        else if (m_forms.Db)
             m_forms.Db->StoreTest();
     };
     m_engine->onRunClosed = [this] {
@@ -109,6 +112,17 @@ void TTestForm::FormPaint() {
     update();
 }
 
+void TTestForm::beforeRun() {
+    if (!AnyTrials(m_session))
+        m_simulated = false;
+    if (isDemo())
+        m_simulated = true;
+}
+
+bool TTestForm::answeredBySimulation() const {
+    return m_simulated && AnyTrials(m_session);
+}
+
 void TTestForm::afterRun() {
     FormPaint();
     if (isVisible()) {
@@ -131,31 +145,37 @@ bool TTestForm::SaveOrDiscard() {
 }
 
 void TTestForm::btGlobClick() {
+    beforeRun();
     m_engine->ProtocolGlobal();
     afterRun();
 }
 
 void TTestForm::btLocClick() {
+    beforeRun();
     m_engine->ProtocolLocal();
     afterRun();
 }
 
 void TTestForm::btThreshClick() {
+    beforeRun();
     m_engine->ProtocolThreshold();
     afterRun();
 }
 
 void TTestForm::btWordClick() {
+    beforeRun();
     m_engine->ProtocolWords();
     afterRun();
 }
 
 void TTestForm::btAll4Click() {
+    beforeRun();
     m_engine->ProtocolAll4();
     afterRun();
 }
 
 void TTestForm::btManualClick() {
+    beforeRun();
     m_engine->ProtocolManual();
     afterRun();
 }

@@ -43,6 +43,9 @@ public:
     // The examiner answers again.
     void stopDemo();
     bool isDemo() const { return m_demo != nullptr; }
+    // The test in memory was answered, in part or whole, by the simulated
+    // subject.
+    bool answeredBySimulation() const;
 
     // Controls, by the names the rest of the program uses.
     QGroupBox* ProtBox = nullptr;
@@ -80,6 +83,8 @@ private:
     void createControls();
     // The engine's runs show and hide other windows; this one is refreshed after.
     void afterRun();
+    // Before a phase runs: who answers it.
+    void beforeRun();
 
     Session& m_session;
     Forms& m_forms;
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<TrialEngine> m_engine;
     std::unique_ptr<SimulatedObserver> m_subject;
     std::unique_ptr<DemoExaminer> m_demo;
+    bool m_simulated = false;
 };
 
 } // namespace zeltran

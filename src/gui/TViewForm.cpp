@@ -141,7 +141,11 @@ void TViewForm::Bywords1Click() {
 }
 
 void TViewForm::Savethistest1Click() {
-    if (m_forms.Db)
+    // Through the front panel: a waiting import is stored as the import,
+    // and no test is stored without its subject.
+    if (m_forms.MainForm)
+        m_forms.MainForm->StoreHeldTest();
+    else if (m_forms.Db)
         m_forms.Db->StoreTest();
     if (m_forms.MainForm) {
         m_forms.MainForm->RefreshSubjectForm();

@@ -182,11 +182,8 @@ protected:
         return readFile(path);
     }
 
-    // The answer to the import's question, after the OK of its first message.
-    static void answerImport(MessageBox::Answer answer) {
-        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-        MessageBox::setNextAnswer(answer);
-    }
+    // The answer to the import's question.
+    static void answerImport(MessageBox::Answer answer) { MessageBox::setNextAnswer(answer); }
 
     int rowsIn(const char* table) {
         return count(*db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
@@ -468,9 +465,9 @@ TEST_F(AsciiExchange, ExportImportExportGivesTheSameFileButForTheTestNumber) {
     answerImport(MessageBox::Answer::Yes);
     EXPECT_EQ(ImportNameAndStore(other, s2, QStringLiteral("first.txt")), ImportOutcome::Stored);
     EXPECT_EQ(MessageBox::texts(),
-              (QStringList{QStringLiteral("The imported test will be saved as # 1"),
-                           QStringLiteral("Anna Smith is not in the data base. Do you want to "
-                                          "insert this name?")}));
+              (QStringList{QStringLiteral("Anna Smith is not in the data base. Do you want to "
+                                          "insert this name?"),
+                           QStringLiteral("The imported test was saved as # 1")}));
     // The new subject is number 1 and has the file's personal details.
     ASSERT_TRUE(other.FindSubject(1).has_value());
     EXPECT_EQ(other.FindSubject(1)->FirstName, QStringLiteral("Anna"));
@@ -500,7 +497,7 @@ TEST_F(AsciiExchange, ImportOfAnExistingNameAsksBeforeAddingAnother) {
     ApplyAsciiTest(s, *test);
     answerImport(MessageBox::Answer::No);
     EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::Stored);
-    EXPECT_EQ(MessageBox::texts().value(1),
+    EXPECT_EQ(MessageBox::texts().value(0),
               QStringLiteral("Name Anna Smith is in the Data Base\n\rDo you want to insert "
                              "this name anyway with another ID?"));
     EXPECT_EQ(rows(*db, QStringLiteral("SELECT PERS_INDEX FROM \"TESTS\" WHERE TEST_NUM = 8")),

@@ -283,7 +283,12 @@ TEST_F(DbWindows, CtrlDelAsksThenDeletesTheSubjectWithItsTests) {
     MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
     QTest::keyClick(box->NamesDBGrid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(cleared.count(), 1);
-    EXPECT_EQ(MessageBox::texts(), QStringList{QStringLiteral("Delete record?")});
+    // It says whom and what it deletes: two subjects may share a name.
+    ASSERT_EQ(MessageBox::texts().size(), 1);
+    EXPECT_TRUE(MessageBox::texts()[0].startsWith(QStringLiteral("Delete record?\n\r")));
+    EXPECT_TRUE(MessageBox::texts()[0].endsWith(
+        QStringLiteral("Baker (patient ID 3) will be deleted with 1 test and personal details.")))
+        << qPrintable(MessageBox::texts()[0]);
     EXPECT_TRUE(db->FindSubject(3).has_value());
     // Delete alone does nothing to the row.
     QTest::keyClick(box->NamesDBGrid, Qt::Key_Delete);
@@ -320,7 +325,10 @@ TEST_F(DbWindows, PersonalWindowFollowsTheListAndCreatesTheRowOnFirstEdit) {
     s.LastName = QStringLiteral("Adams");
     box->ShowNamesList();
     form.show();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Personal"));
+    // The caption says whose details these are.
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Personal: ")));
+    EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("Adams (patient ID 2)")))
+        << qPrintable(form.windowTitle());
     EXPECT_EQ(form.persIndex(), 2);
     EXPECT_TRUE(form.mmAddress->isEnabled());
     EXPECT_TRUE(form.mmAddress->toPlainText().isEmpty());
@@ -350,6 +358,15 @@ TEST_F(DbWindows, PersonalWindowFollowsTheListAndCreatesTheRowOnFirstEdit) {
     QTest::keyClicks(form.edBirthDate, QStringLiteral("31022001"));
     EXPECT_FALSE(form.edBirthDate->styleSheet().isEmpty());
     form.mmComments->setPlainText(QStringLiteral("Wears contact lenses"));
+    // Close asks: No goes on editing, Yes closes with the stored date.
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    QTest::mouseClick(form.btFinish, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(MessageBox::texts(),
+              QStringList{QStringLiteral("The birth date 31/02/2001 is not a valid date.\n\r"
+                                         "Close and keep the stored birth date?")});
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     QTest::mouseClick(form.btFinish, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     d = db->LoadPersonal(2);

@@ -299,6 +299,15 @@ TEST_F(FrontPanel, NewDataBaseNoChangesNothingYesThenCancelReopensTheSame) {
     QTRY_VERIFY(MessageBox::lastText().startsWith(QStringLiteral("Unable to open the Data Base")));
     EXPECT_TRUE(f->windowTitle().isEmpty());
     EXPECT_FALSE(f->Database1->isEnabled());
+
+    // None open: nothing to close, straight to the alias.
+    MessageBox::clearHistory();
+    InputBox::setNextCancel();
+    f->NewDBasealias1->trigger();
+    EXPECT_FALSE(MessageBox::texts().contains(
+        QStringLiteral("Are you sure you want to close this data base?")));
+    QTRY_VERIFY(aboutBoxShown());
+    closeAboutBox();
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->close();
 }
@@ -373,9 +382,15 @@ TEST_F(FrontPanel, RoadOfOneTest) {
             map->btClose->click();
         },
         60000);
+    MessageBox::clearHistory();
     f->Start->click();
     EXPECT_TRUE(w.forms.ChoosFrm->rbSubj->isChecked());
     ASSERT_GT(globalTrials, 30);
+    // The simulated subject answered: stored only once the examiner agrees,
+    // and marked wherever the test is seen again.
+    EXPECT_TRUE(MessageBox::texts().contains(
+        QStringLiteral("This test was answered by the simulated subject, not by Ann Adams.\n\r"
+                       "Store it marked as simulated?")));
 
     // Stored at once: one phase was chosen.
     EXPECT_FALSE(AnyTrials(s));
@@ -383,8 +398,8 @@ TEST_F(FrontPanel, RoadOfOneTest) {
     EXPECT_EQ(f->SelWarning->text(), QStringLiteral("Test # 2"));
     {
         QSqlQuery q(w.forms.Db->connection());
-        ASSERT_TRUE(q.exec(
-            QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = 1 AND TEST_NUM = 1")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM TESTS WHERE PERS_INDEX = 1 AND "
+                                          "TEST_NUM = 1 AND TIME LIKE '%SIM'")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);
         ASSERT_TRUE(

@@ -1,5 +1,7 @@
 // Start-up and shutdown of the whole program, run as a separate process.
 #include "InstanceLock.h"
+#include "Session.h"
+#include "SessionFile.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 
@@ -75,12 +78,42 @@ TEST(Startup, RunsUntilClosedThenLeavesNoMarker) {
     }
     EXPECT_TRUE(errors.contains("First you have to calibrate the screen size")) << errors.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("Instance-Loaded")));
-    ::kill(pid_t(p.processId()), SIGTERM); // closes the front panel the normal way
+    // At logout nobody answers: the program asks nothing and ends, also from
+    // inside the calibration window that waits for the examiner.
+    ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(20000));
     errors += QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_TRUE(errors.contains("Are you sure you want to finish?")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Are you sure you want to finish?")) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("Instance-Loaded")));
+}
+
+// The demo stopped from outside in the middle of its test: the process
+// ends, the next start is not refused, and the calibration it guessed for
+// an uncalibrated screen is not left in Session.ini.
+TEST(Startup, TheDemoEndsCleanlyWhenStoppedAndGivesBackItsCalibration) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::copyDataDir(dir.path()));
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    p.start(ZELTRAN_APP_BINARY, {"--workdir", dir.path(), "--demo", "--seed", "3"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The demo runs its test a while (the calibration question answered).
+    QTest::qWait(4000);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000)) << "the demo lived on";
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(errors.contains("Are you sure you want to finish?")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Instance-Loaded")));
+    // The demo's guessed calibration went back before Session.ini was written.
+    Session after;
+    after.WorkDir = dir.path();
+    ASSERT_TRUE(LoadSession(after).ok());
+    EXPECT_EQ(after.WheelDiam, 0.0f);
+    // No recovery file for the demo's own test.
+    EXPECT_FALSE(QFile::exists(dir.filePath("Unsaved-test.txt")));
 }
 
 TEST(Startup, CommandLine) {

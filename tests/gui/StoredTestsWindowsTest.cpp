@@ -169,6 +169,10 @@ TEST_F(StoredTestsWindows, ASingleMatchIsShownAtOnceAndLoadedEverywhere) {
     });
     f->MainForm->RetrieveTest1->trigger();
     EXPECT_TRUE(seen);
+    // The test number stays as the filter of the next Retrieve and Export,
+    // and says so.
+    EXPECT_EQ(cell(f->MainForm->StringGrid1, 2),
+              QStringLiteral("%1 (filter of Retrieve and Export)").arg(t));
     // The front panel clears the record and puts the field back.
     EXPECT_FALSE(AnyTrials(s));
     EXPECT_FLOAT_EQ(s.FieldSize, s.MaxEccent);
@@ -340,8 +344,13 @@ TEST_F(StoredTestsWindows, DeletingTestsRepositionsTheList) {
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
         ctrlDel();
         EXPECT_TRUE(numbers().isEmpty());
-        EXPECT_EQ(MessageBox::texts(), (QStringList{QStringLiteral("Delete record?"),
-                                                    QStringLiteral("Cannot locate in Query")}));
+        ASSERT_EQ(MessageBox::texts().size(), 2);
+        // It names the test and whose it is.
+        EXPECT_TRUE(MessageBox::texts()[0].startsWith(
+            QStringLiteral("Delete record?\n\rTest # %1 of ").arg(t2) +
+            QStringLiteral("Anna Smith (patient ID ")))
+            << qPrintable(MessageBox::texts()[0]);
+        EXPECT_EQ(MessageBox::texts()[1], QStringLiteral("Cannot locate in Query"));
         w->close();
     });
     load->RunTestQuery();
@@ -382,6 +391,13 @@ TEST_F(StoredTestsWindows, ExportWritesTheSelectedTestsAsNumberedFiles) {
         InputBox::setNextText(QStringLiteral("Study A"));
         load->btExport->click();
         EXPECT_EQ(load->ExportComment, QStringLiteral("Study A"));
+        // It says where the tests went, one a file.
+        EXPECT_TRUE(MessageBox::lastText().startsWith(
+            QStringLiteral("2 of 2 tests were exported, one a file:\n\r")))
+            << qPrintable(MessageBox::lastText());
+        EXPECT_TRUE(MessageBox::lastText().endsWith(QStringLiteral("subj0.txt\n\r") +
+                                                    dir.filePath(QStringLiteral("subj1.txt"))))
+            << qPrintable(MessageBox::lastText());
         EXPECT_EQ(InputBox::history().last(),
                   QStringLiteral("Confidentiality: Enter comment identifying exported tests"));
         EXPECT_EQ(FileDialog::history().last(),
@@ -426,14 +442,12 @@ TEST_F(StoredTestsWindows, ImportOffersToSaveAndLetsTheExaminerPickTheName) {
     s.rec.TrialShown[PhaseManual][1] = QStringLiteral("K");
     MessageBox::setNextAnswer(MessageBox::Answer::Yes); // save it
     FileDialog::setNextFile(file);
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     MessageBox::setNextAnswer(MessageBox::Answer::No); // not another Anna Smith
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     const int32_t next = s.newTest;
     f->MainForm->ImportTestInASCII1->trigger();
     EXPECT_EQ(MessageBox::texts(),
               (QStringList{QStringLiteral("Last data not saved and will be lost. Save it?"),
-                           QStringLiteral("The imported test will be saved as # %1").arg(next + 1),
                            QStringLiteral("Name Anna Smith is in the Data Base\n\rDo you want to "
                                           "insert this name anyway with another ID?"),
                            QStringLiteral("After clicking OK, double click the line (the "
@@ -502,7 +516,6 @@ TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
     QApplication::processEvents();
 
     FileDialog::setNextFile(file);
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->MainForm->ImportTestInASCII1->trigger();
@@ -516,6 +529,7 @@ TEST_F(StoredTestsWindows, AnImportWaitingForItsNameIsSavedAsAnImport) {
     s.OptCorrection = 2;
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // under the line highlighted
     filter(QStringLiteral("Nobody"));
     s.PersIndex = other;
     f->MainForm->RetrieveTest1->trigger();

@@ -1,10 +1,17 @@
 // The key prompt under a running event loop, with keys arriving at the
 // full-screen test screen as the window system sends them.
 #include "TModalKey.h"
+#include "AppWindows.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "PrintDialog.h"
 #include "PromptDriver.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace zeltran;
@@ -201,4 +208,43 @@ TEST_F(ModalKeyFixture, EndedFromOutsideItCountsAsAbort) {
     });
     EXPECT_EQ(prompt->readKey(), (KeyPress{vk::Escape, 0}));
     EXPECT_FALSE(prompt->isVisible()); // it never appears
+}
+
+// A question box that opens while the prompt waits (the window closed in the
+// middle of a test) takes the examiner's click and key like any other.
+TEST_F(ModalKeyFixture, AQuestionOpenedWhileThePromptWaitsCanBeAnswered) {
+    InstallMessageBoxPresenter();
+    for (const bool byMouse : {true, false}) {
+        SCOPED_TRACE(byMouse ? "click on Yes" : "Enter");
+        std::optional<bool> answer;
+        QTimer::singleShot(100, prompt.get(), [&] {
+            answer = MessageBox::askYesNo(QStringLiteral("Are you sure you want to finish?"));
+            prompt->cancel();
+        });
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            if (byMouse)
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        // Nothing may hang: whatever still waits is closed.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                m->close();
+            prompt->cancel();
+        });
+        guard.start(8000);
+        prompt->exec();
+        EXPECT_EQ(answer, std::optional<bool>(true));
+        // The prompt has its keys back afterwards.
+        EXPECT_EQ(TModalKey::waitingPrompt(), nullptr);
+    }
+    MessageBox::setPresenter(nullptr);
+    FileDialog::setInteractive(false);
+    InputBox::setInteractive(false);
+    PrintDialog::setInteractive(false);
 }
