@@ -566,8 +566,11 @@ TEST_F(AsciiExchange, ANameWrittenAsZeroComesBackEmpty) {
     EXPECT_EQ(s.LastName, QStringLiteral("Miller"));
     answerImport(MessageBox::Answer::No);
     EXPECT_EQ(ImportNameAndStore(*db, s, QStringLiteral("t.txt")), ImportOutcome::Stored);
-    EXPECT_TRUE(MessageBox::texts().last().contains(QStringLiteral("Miller is in the Data Base")))
-        << qPrintable(MessageBox::texts().last());
+    // Asked about the Miller that is there (the number of the stored test
+    // is said after it).
+    EXPECT_TRUE(MessageBox::texts().join(QLatin1Char('\n')).contains(
+        QStringLiteral("Miller is in the Data Base")))
+        << qPrintable(MessageBox::texts().join(QLatin1Char('\n')));
     EXPECT_EQ(rowsIn("NAMES"), 1);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE PERS_INDEX = 1")), 2);
 
