@@ -894,6 +894,27 @@ Status DataBase::writeTest(TestsRow& r) {
     WriteTransaction tx(*this);
     if (!tx.ok())
         return fail(CannotWriteTests);
+    // A test is never filed under nobody: its subject must be in NAMES,
+    // read under the writers' lock so that no one deletes it meanwhile.
+    {
+        QSqlQuery q(connection());
+        if (!q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE PERS_INDEX = ?")
+                           .arg(quoted(schema::Names))))
+            return fail(CannotWriteTests);
+        q.bindValue(0, r.PersIndex);
+        if (!exec(q)) {
+            m_lastError = q.lastError().text();
+            return fail(CannotWriteTests);
+        }
+        if (!q.next()) {
+            const QString shown =
+                QStringLiteral("The test is not stored: patient ID %1 is not in the Data Base")
+                    .arg(r.PersIndex);
+            m_lastError = shown;
+            MessageBox::show(shown, MessageBox::Kind::Error);
+            return Status::failure(shown);
+        }
+    }
     bool ok = false;
     const int32_t number = freeTestNumber(r.TestNum, &ok);
     if (!ok)

@@ -92,6 +92,7 @@ TEST_F(StoreTest, OneTestsRowWithTheSessionHeaderAndTheTimeOfStoring) {
 }
 
 TEST_F(StoreTest, TrialsArePhaseByPhaseInTheOrderOfTheRecord) {
+    chooseAnySubject(*db, s);
     addTrials(s, 0, 3);
     addTrials(s, 2, 2);
     s.rec.TrialPos[2][1] = TrialPosition{337.5f, 2.7f};
@@ -132,6 +133,7 @@ TEST_F(StoreTest, TrialsArePhaseByPhaseInTheOrderOfTheRecord) {
 }
 
 TEST_F(StoreTest, AFailedWriteKeepsNothingOfTheTestAndLetsTheExaminerSaveAgain) {
+    chooseAnySubject(*db, s);
     addTrials(s, 1, 2);
     ASSERT_TRUE(db->StoreTest().ok()); // test 1 stays as it is
     const struct {
@@ -178,6 +180,7 @@ TEST_F(StoreTest, ANumberAnotherProgramTookIsNotGivenAgain) {
     ASSERT_TRUE(db2.OpenDataBase());
     ASSERT_EQ(s.newTest, 1);
     ASSERT_EQ(other.newTest, 1);
+    other.PersIndex = chooseAnySubject(*db, s);
     addTrials(other, 1, 3);
     ASSERT_TRUE(db2.StoreTest().ok());
     addTrials(other, 1, 3);
@@ -411,10 +414,10 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
     EXPECT_TRUE(empty.consistent());
     const int32_t p = addSubjectWithTests(*db, QStringLiteral("Adams"), 2, 3); // tests 1, 2
     EXPECT_TRUE(db->CheckConsistency().consistent());
-    // A test run without a chosen subject.
-    s.PersIndex = 0;
-    addTrials(s, 1, 2);
-    ASSERT_TRUE(db->StoreTest().ok());                       // test 3, trials 7..8
+    // A test without a subject, as older versions could store one.
+    exec(*db, QStringLiteral("INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX) VALUES (3, 0)"));
+    for (int k = 0; k < 2; ++k) // trials 7..8
+        exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (3, 1)"));
     addSubjectWithTests(*db, QStringLiteral("Baker"), 1, 2); // test 4, trials 9..10
     // Test 2 deleted by other means: its trials 4..6 are left.
     exec(*db, QStringLiteral("DELETE FROM \"TESTS\" WHERE TEST_NUM = 2"));
@@ -448,4 +451,28 @@ TEST_F(StoreTest, ConsistencyReportsMissingSubjectsAndOrphanTrialsByPosition) {
               (QStringList{"In trial #1 nonexisting test#2", "In trial #2 nonexisting test#2",
                            "In trial #8 nonexisting test#9", "In trial #10 nonexisting test#2",
                            "In trial #11 nonexisting test#0"}));
+}
+
+// Whoever stores (the windows, zeltran-cli, an import), a test never goes
+// under nobody: a subject number that NAMES does not hold is refused, and the
+// record and the number stay for the examiner to choose a subject and save.
+TEST_F(StoreTest, ATestIsNeverStoredUnderASubjectThatIsNotInTheDataBase) {
+    for (const int32_t persIndex : {0, 999}) {
+        SCOPED_TRACE(persIndex);
+        MessageBox::clearHistory();
+        s.PersIndex = persIndex;
+        addTrials(s, 1, 2);
+        const int32_t number = s.newTest;
+        EXPECT_FALSE(db->StoreTest().ok());
+        EXPECT_EQ(shownFirstLines().value(0),
+                  QStringLiteral("The test is not stored: patient ID %1 is not in the Data Base")
+                      .arg(persIndex));
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TESTS\"")), 0);
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 0);
+        EXPECT_EQ(s.rec.PhaseTrialCount[1], 2);
+        EXPECT_EQ(s.newTest, number);
+    }
+    chooseAnySubject(*db, s);
+    EXPECT_TRUE(db->StoreTest().ok());
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 2);
 }

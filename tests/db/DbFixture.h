@@ -278,6 +278,19 @@ protected:
         r.PhaseTrialCount[phase] = uint8_t(count);
     }
 
+    // A subject for tests that are about something else: a NAMES row put in
+    // directly (the session's numbers stay as they are), chosen in session.
+    static int32_t chooseAnySubject(DataBase& db, Session& session) {
+        const int32_t p = std::max(1, count(db, QStringLiteral(
+                                                    "SELECT COALESCE(MAX(PERS_INDEX), 0) + 1 "
+                                                    "FROM \"NAMES\"")));
+        exec(db, QStringLiteral("INSERT INTO \"NAMES\" (LAST_NAME, FIRST_NAME, PERS_INDEX) "
+                                "VALUES (?, ?, ?)"),
+             {QStringLiteral("Anyone"), QStringLiteral("A"), p});
+        session.PersIndex = p;
+        return p;
+    }
+
     // A subject with tests stored through the program, each of trialCount
     // trials in phase 1. Returns its number.
     int32_t addSubjectWithTests(DataBase& db, const QString& lastName, int tests,

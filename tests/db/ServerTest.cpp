@@ -243,6 +243,7 @@ TEST_F(ServerFaults, AStatementTimeoutKeepsTheTestAsNotSaved) {
               aliases.trimmed().append(QStringLiteral("%20-cstatement_timeout%3D300\n")).toUtf8());
     auto db = std::make_unique<DataBase>(s);
     ASSERT_TRUE(db->OpenDataBase());
+    chooseAnySubject(*db, s);
     addTrials(s, 2, 5);
     {
         WritersLock lock(testServer());

@@ -402,9 +402,10 @@ TEST_F(DbWindows, AConsistentDataBaseShowsTheReportOnlyBriefly) {
 }
 
 TEST_F(DbWindows, BrokenReferencesAreListedInTwoPanesAndPrinted) {
-    s.PersIndex = 0;
-    addTrials(s, 1, 2);
-    ASSERT_TRUE(db->StoreTest().ok()); // test 1 without a subject
+    // Test 1 without a subject, as older versions could store one.
+    exec(*db, QStringLiteral("INSERT INTO \"TESTS\" (TEST_NUM, PERS_INDEX) VALUES (1, 0)"));
+    for (int k = 0; k < 2; ++k)
+        exec(*db, QStringLiteral("INSERT INTO \"TRIALS\" (TEST_NUM, PHASE) VALUES (1, 1)"));
     exec(*db, QStringLiteral("INSERT INTO TRIALS (TEST_NUM, PHASE) VALUES (7, 1)"));
     QString tests, trials, title;
     QStringList menu;
