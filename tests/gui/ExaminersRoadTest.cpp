@@ -11,12 +11,14 @@
 #include "NamesTableModel.h"
 #include "StoredTests.h"
 #include "TAboutBox.h"
+#include "TDBLoadForm.h"
 #include "TDBaseForm.h"
 #include "TMainForm.h"
 #include "TNamesGrid.h"
 #include "TNamesListBox.h"
 #include "TTestForm.h"
 #include "TViewForm.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -600,6 +602,40 @@ TEST_F(ExaminersRoad, TheExaminersDay) {
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     tests.insert(QString::fromUtf8(cli.readAllStandardOutput()).trimmed().toInt(), {miller, 4});
     check(*db, "zeltran-cli storing at the same time");
+
+    // Ann Miller's test of two phases goes, from the retrieve window.
+    int32_t gone = 0;
+    for (auto it = tests.cbegin(); it != tests.cend(); ++it)
+        if (it->first == miller && it->second == 9)
+            gone = it.key();
+    ASSERT_GT(gone, 0);
+    // Her tests are listed (a single one would be shown at once).
+    s.LastName = QStringLiteral("Miller");
+    s.PersIndex = 0;
+    s.TestNum = 0;
+    bool deleted = false;
+    whenModal([&](QWidget* window) {
+        TDBLoadForm* load = w->forms.DBLoadForm;
+        const auto rowOf = [load](int32_t test) {
+            const QList<StoredTest> listed = load->queryRows();
+            for (int i = 0; i < listed.size(); ++i)
+                if (listed[i].TestNum == test)
+                    return i;
+            return -1;
+        };
+        if (window == load && rowOf(gone) >= 0) {
+            load->setCurrentRow(rowOf(gone));
+            MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+            QTest::keyClick(load->TestQGrid, Qt::Key_Delete, Qt::ControlModifier);
+            deleted = rowOf(gone) < 0;
+        }
+        window->close();
+    });
+    w->forms.DBLoadForm->RunTestQuery();
+    EXPECT_TRUE(deleted);
+    s.LastName.clear();
+    tests.remove(gone);
+    check(*db, "a test deleted from the retrieve window");
 
     // The second Jo Smith goes, with the tests.
     f->ListOfNames1->trigger();
