@@ -6,6 +6,7 @@
 #include "../db/DbFixture.h"
 
 #include "AppWindows.h"
+#include "FrontPanelDriver.h"
 #include "AsciiExport.h"
 #include "FileDialog.h"
 #include "NamesTableModel.h"
@@ -36,7 +37,7 @@ using namespace zeltran::test;
 
 namespace {
 
-class ExaminersRoad : public DbFixture {
+class ExaminersRoad : public DbFixture, protected test::FrontPanelDriver {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
@@ -74,38 +75,6 @@ protected:
         EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
         EXPECT_TRUE(w.forms.Db->isOpen());
         return f;
-    }
-    template <class F> static bool waitFor(F ready) {
-        for (int i = 0; i < 500 && !ready(); ++i)
-            QTest::qWait(10);
-        return ready();
-    }
-    static bool aboutBoxShown() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TAboutBox*>(w) && w->isVisible())
-                return true;
-        return false;
-    }
-    static void closeAboutBox() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible())
-                box->OKButton->click();
-    }
-    static void type(TMainForm* f, int row, const QString& text) {
-        if (!f->inplaceEditor() || f->StringGrid1->currentRow() != row) {
-            f->StringGrid1->setFocus();
-            f->StringGrid1->setCurrentCell(row, 1);
-        }
-        for (QChar c : text) {
-            QWidget* target =
-                f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
-    static void press(TMainForm* f, Qt::Key key) {
-        QWidget* target =
-            f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
-        QTest::keyClick(target, key);
     }
     // Types a last name and presses Enter: a single match is chosen.
     void choose(TMainForm* f, const QString& last) {

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 
 #include "AppWindows.h"
+#include "FrontPanelDriver.h"
 #include "DataBase.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
@@ -45,7 +46,7 @@ using namespace zeltran::test;
 
 namespace {
 
-class FrontPanel : public ::testing::Test {
+class FrontPanel : public ::testing::Test, protected test::FrontPanelDriver {
 protected:
     void SetUp() override {
         ASSERT_TRUE(copyDataDir(dir.path()));
@@ -77,40 +78,6 @@ protected:
         f->activateWindow();
         EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
         return f;
-    }
-    template <class F> static bool waitFor(F ready) {
-        for (int i = 0; i < 500 && !ready(); ++i)
-            QTest::qWait(10);
-        return ready();
-    }
-    static bool aboutBoxShown() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TAboutBox*>(w) && w->isVisible())
-                return true;
-        return false;
-    }
-    static void closeAboutBox() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible())
-                box->OKButton->click();
-    }
-
-    // Types into a cell of the subject grid, as the examiner does.
-    static void type(TMainForm* f, int row, const QString& text) {
-        if (!f->inplaceEditor() || f->StringGrid1->currentRow() != row) {
-            f->StringGrid1->setFocus();
-            f->StringGrid1->setCurrentCell(row, 1);
-        }
-        for (QChar c : text) {
-            QWidget* target =
-                f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
-    static void press(TMainForm* f, Qt::Key key) {
-        QWidget* target =
-            f->inplaceEditor() ? static_cast<QWidget*>(f->inplaceEditor()) : f->StringGrid1;
-        QTest::keyClick(target, key);
     }
     static QString cell(TMainForm* f, int row) { return f->StringGrid1->item(row, 1)->text(); }
 
