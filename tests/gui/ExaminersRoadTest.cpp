@@ -7,6 +7,11 @@
 
 #include "AppWindows.h"
 #include "FrontPanelDriver.h"
+#include "ModalDriver.h"
+#include "SessionFile.h"
+#include "SimulatedObserver.h"
+#include "TChoosFrm.h"
+#include "TVeriParam.h"
 #include "AsciiExport.h"
 #include "FileDialog.h"
 #include "NamesTableModel.h"
@@ -29,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -473,6 +479,10 @@ TEST_F(ExaminersRoad, TheExaminersDay) {
     for (const char* file : {"Session.ini", "Stimuli.ini", "32@8x4.grd", "40@8x5.grd"})
         QFile::copy(QStringLiteral(ZELTRAN_DATA_DIR "/") + QLatin1String(file),
                     QDir(dir()).filePath(QLatin1String(file)));
+    // The day runs on the working folder's own settings and grid.
+    ASSERT_TRUE(LoadSession(s).ok());
+    s.WheelDiam = 20;
+    s.ViewerDist = 40;
     const QString ann =
         testFile(QStringLiteral("ann.txt"), QStringLiteral("Ann"), QStringLiteral("Miller"), 4);
     const QString jo =
@@ -632,6 +642,46 @@ TEST_F(ExaminersRoad, TheExaminersDay) {
     f->Save1->trigger();
     tests.insert(lastTest(), {smith1, 8});
     check(*db, "a test for the remaining Jo Smith");
+
+    // A Global phase run through the protocol, the simulated subject
+    // answering the prompts; the examiner agrees to store it, marked.
+    ASSERT_TRUE(f->Start->isEnabled());
+    f->SimulatedSubject->trigger();
+    ASSERT_TRUE(w->forms.TestForm->isDemo());
+    ObserverParams quick;
+    quick.pauseMs = 0;
+    s.StimDuration = 0.02f; // short exposures and no waits between trials
+    s.DelayScale = 0;
+    w->forms.TestForm->startDemo(quick, 11, 60000, false);
+    ModalDriver driver;
+    driver.guard(60000);
+    driver.onNext<TVeriParam>([](TVeriParam* p) {
+        p->rbJustOne->click();
+        p->rbGlob->click();
+        p->btOK->click();
+    });
+    int globalTrials = 0;
+    driver.onNext<TChoosFrm>(
+        [&](TChoosFrm* map) {
+            globalTrials = s.rec.PhaseTrialCount[PhaseGlobal];
+            map->btClose->click();
+        },
+        60000);
+    MessageBox::clearHistory();
+    MessageBox::clearAnswers();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->Start->click();
+    ASSERT_GT(globalTrials, 30);
+    EXPECT_FALSE(AnyTrials(s)) << qPrintable(MessageBox::texts().join(QLatin1Char('|')));
+    EXPECT_TRUE(MessageBox::texts().join(QLatin1Char('|')).contains(
+        QStringLiteral("Store it marked as simulated?")));
+    tests.insert(lastTest(), {smith1, globalTrials});
+    check(*db, "a simulated Global phase stored after asking");
+    EXPECT_EQ(count(*db,
+                    QStringLiteral("SELECT COUNT(*) FROM \"TESTS\" WHERE TEST_NUM = ? AND TIME "
+                                   "LIKE '%SIM'"),
+                    {lastTest()}),
+              1);
     finish(f);
 }
 #endif
