@@ -833,34 +833,33 @@ Status DataBase::AppendPersonal(int32_t persIndex, const PersonalDetails& detail
 
 // ---- Storing tests --------------------------------------------------------------
 
-void DataBase::fillCurrentHeader(TestsRow& r) const {
-    const Session& s = m_session;
-    r.PersIndex = s.PersIndex;
-    r.Eye = firstLetter(EyeNames[std::min<int>(s.EyeIndex, 2)]);
-    r.Dilated = firstLetter(NoYes[s.Dilated ? 1 : 0]);
-    r.OptCorrec = s.OptCorrection;
+ImportHeader CurrentTestHeader(const Session& s, const QString& timeMark) {
+    ImportHeader h;
+    h.Eye = firstLetter(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]);
+    h.Dilated = firstLetter(NoYes[s.Dilated ? 1 : 0]);
+    h.OptCorrection = s.OptCorrection;
     // The moment of storing, not the start of the test.
     const QDateTime now = QDateTime::currentDateTime();
-    r.Date = now.date();
-    r.Time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    r.Duration = FormatTestDuration(s.TestDuration);
-    r.SizeAdjus = s.TestSizeAdjust;
-    r.Contrast = s.Contrast;
-    r.StimDuration = s.StimDuration;
-    r.StimulType = QString(QLatin1Char(StimTypeLetters[std::clamp(s.StimType, 0, 2)]));
-    r.Foregr = s.myForegrInd;
-    r.Backgr = s.myBackgrInd;
-    r.Distance = s.ViewerDist;
-    r.FieldSize = s.FieldSize;
-    r.WheelSize = s.WheelSize;
-    r.Parafoveal = firstLetter(NoYes[s.GridIndex == 1 ? 1 : 0]);
-    r.ConstSize = firstLetter(NoYes[s.ConstLetSize ? 1 : 0]);
+    h.Date = DaysFromDate(now.date());
+    h.Time = timeMark.isEmpty() ? now.time().toString(QStringLiteral("hh:mm:ss"))
+                                : now.time().toString(QStringLiteral("hh:mm")) + timeMark;
+    h.Duration = FormatTestDuration(s.TestDuration);
+    h.SizeAdjust = s.TestSizeAdjust;
+    h.Contrast = s.Contrast;
+    h.StimDuration = s.StimDuration;
+    h.StimulType = QString(QLatin1Char(StimTypeLetters[std::clamp(s.StimType, 0, 2)]));
+    h.Foregr = s.myForegrInd;
+    h.Backgr = s.myBackgrInd;
+    h.Distance = s.ViewerDist;
+    h.FieldSize = s.FieldSize;
+    h.WheelSize = s.WheelSize;
+    h.Parafoveal = firstLetter(NoYes[s.GridIndex == 1 ? 1 : 0]);
+    h.ConstSize = firstLetter(NoYes[s.ConstLetSize ? 1 : 0]);
+    return h;
 }
 
-void DataBase::fillImportedHeader(TestsRow& r) const {
-    const Session& s = m_session;
-    const ImportHeader& h = s.ImportHeader;
-    r.PersIndex = s.PersIndex;
+void DataBase::fillHeader(TestsRow& r, const ImportHeader& h) const {
+    r.PersIndex = m_session.PersIndex;
     r.Eye = firstLetter(h.Eye);
     r.Dilated = firstLetter(h.Dilated);
     r.OptCorrec = h.OptCorrection;
@@ -995,7 +994,7 @@ Status DataBase::StoreTest() {
     if (!s.DBAlias.isEmpty()) {
         TestsRow row;
         row.TestNum = s.newTest;
-        fillCurrentHeader(row);
+        fillHeader(row, CurrentTestHeader(s));
         if (Status st = writeTest(row); !st)
             return st; // the record and newTest stay for another try
         s.newTest = row.TestNum + 1;
@@ -1019,7 +1018,7 @@ Status DataBase::StoreImportedTest() {
         }
         TestsRow row;
         row.TestNum = s.newTest;
-        fillImportedHeader(row);
+        fillHeader(row, s.ImportHeader);
         if (Status st = writeTest(row); !st)
             return st;
         s.newTest = row.TestNum + 1;

@@ -45,6 +45,7 @@ namespace zeltran {
 
 class Session;
 class SqlDialect;
+struct ImportHeader;
 class NamesTableModel;
 
 // The columns of one personal row after PERS_INDEX.
@@ -105,6 +106,11 @@ struct ConsistencyReport {
         return Error.isEmpty() && TestsLines.isEmpty() && TrialsLines.isEmpty();
     }
 };
+
+// The header of the test just run as the store writes it: the session's
+// settings and the moment of storing (hh:mm:ss; with a timeMark, hh:mm and
+// the mark, which then goes wherever the test goes).
+ImportHeader CurrentTestHeader(const Session& s, const QString& timeMark = {});
 
 // Cuts a name to its column and puts its first letter in upper case, as the
 // entry mask of the name columns does.
@@ -288,8 +294,8 @@ private:
     bool execSql(const QString& sql, const QVariantList& binds = {});
     int32_t freeTestNumber(int32_t wanted, bool* ok);
     Status writeTest(TestsRow& row);
-    void fillCurrentHeader(TestsRow& row) const;
-    void fillImportedHeader(TestsRow& row) const;
+    // The row's header from h, under the session's subject.
+    void fillHeader(TestsRow& row, const ImportHeader& h) const;
 
     Session& m_session;
     QString m_connectionName;

@@ -923,40 +923,6 @@ void TMainForm::RunShutdown(bool asking) {
 
 namespace {
 
-QString letterOf(const char* text) {
-    return QString(QLatin1Char(text[0]));
-}
-
-// The header a test just run is stored with, as the store itself fills it,
-// for the cases where the program writes it (a simulated test, the file an
-// unsaved test is kept in).
-ImportHeader CurrentHeader(const Session& s, bool simulated) {
-    ImportHeader h;
-    h.Eye = letterOf(EyeNames[std::clamp<int>(s.EyeIndex, 0, 2)]);
-    h.Dilated = letterOf(NoYes[s.Dilated ? 1 : 0]);
-    h.StimulType = QString(QLatin1Char(StimTypeLetters[std::clamp(s.StimType, 0, 2)]));
-    h.Parafoveal = letterOf(NoYes[s.GridIndex == 1 ? 1 : 0]);
-    h.ConstSize = letterOf(NoYes[s.ConstLetSize ? 1 : 0]);
-    const QDateTime now = QDateTime::currentDateTime();
-    h.Date = DaysFromDate(now.date());
-    // A test answered by the simulated subject carries "SIM" in its time
-    // text: the mark goes wherever the test goes (the list of stored tests,
-    // exported files and their import) and leaves every column as it is.
-    h.Time = simulated ? now.time().toString(QStringLiteral("hh:mm")) + QLatin1String(SimulatedMark)
-                       : now.time().toString(QStringLiteral("hh:mm:ss"));
-    h.Duration = FormatTestDuration(s.TestDuration);
-    h.OptCorrection = s.OptCorrection;
-    h.SizeAdjust = s.TestSizeAdjust;
-    h.Contrast = s.Contrast;
-    h.StimDuration = s.StimDuration;
-    h.Distance = s.ViewerDist;
-    h.FieldSize = s.FieldSize;
-    h.WheelSize = s.WheelSize;
-    h.Backgr = s.myBackgrInd;
-    h.Foregr = s.myForegrInd;
-    return h;
-}
-
 StoredTest TestOfHeader(const ImportHeader& h, int32_t testNum) {
     StoredTest t;
     t.TestNum = testNum;
@@ -1051,7 +1017,9 @@ bool TMainForm::StoreHeldTest() {
                 .arg(name ? name->FirstName : QString(), name ? name->LastName : s.LastName)))
         return false;
     const ImportHeader kept = s.ImportHeader;
-    s.ImportHeader = CurrentHeader(s, true);
+    // The mark goes wherever the test goes (the list of stored tests,
+    // exported files and their import) and leaves every column as it is.
+    s.ImportHeader = CurrentTestHeader(s, QLatin1String(SimulatedMark));
     const bool ok = db->StoreImportedTest().ok();
     s.ImportHeader = kept;
     if (ok) {
@@ -1073,7 +1041,9 @@ bool TMainForm::writeRecoveryFile() {
     const bool imported = importWaiting();
     const ImportHeader header =
         imported ? s.ImportHeader
-                 : CurrentHeader(s, m_forms.TestForm && m_forms.TestForm->answeredBySimulation());
+                 : CurrentTestHeader(s, m_forms.TestForm && m_forms.TestForm->answeredBySimulation()
+                                            ? QLatin1String(SimulatedMark)
+                                            : QString());
     StoredTest t = TestOfHeader(header, s.newTest);
     t.PersIndex = imported ? 0 : s.PersIndex;
     t.FirstName = s.FirstName;
