@@ -142,9 +142,13 @@ public:
     // One writer at a time across every workstation: a lock held to the end
     // of the transaction, taken before any number is read. Readers do not
     // wait for it. Statements after it see every earlier writer's commit.
+    // The lock is the data base's own: data bases kept in different schemas
+    // of one server data base (search_path) do not wait for each other.
     QStringList beginWrite() const override {
         return {QStringLiteral("BEGIN"),
-                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriterLockKey)};
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1, "
+                               "hashtext(coalesce(current_schema(), '')))")
+                    .arg(WriterLockKey)};
     }
 
     struct ServerLocation {
@@ -232,7 +236,7 @@ public:
 
 private:
     // Any fixed number, the same on every workstation.
-    static constexpr long long WriterLockKey = 0x5a656c7472616eLL; // "Zeltran"
+    static constexpr int WriterLockKey = 0x5a656c74; // "Zelt"
 
     static QString decode(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
     static bool setPort(const QString& text, ServerLocation* out, QString* error) {

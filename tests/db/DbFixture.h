@@ -180,6 +180,8 @@ protected:
     }
 
     QString dir() const { return m_dir.path(); }
+    // The server schema the fixture's data base lives in (empty on SQLite).
+    QString schemaName() const { return m_schema ? m_schema->name() : QString(); }
     QString dbPath() const { return QDir(m_dir.path()).filePath(QStringLiteral("Vision.sqlite")); }
 
     // Every row of a query as lists of values.

@@ -160,20 +160,31 @@ TEST_F(ServerFaults, TablesAreCreatedOnRequestOnly) {
 }
 
 namespace {
-// Holds the writers' lock of the test server from the admin connection, as
-// another workstation in the middle of a store does.
+// Holds the writers' lock of one data base on the test server (the one in
+// schema) from the admin connection, as another workstation in the middle
+// of a store does.
 struct WritersLock {
-    explicit WritersLock(const QString& location) {
-        for (const QString& sql : SqlDialect::forLocation(location)->beginWrite())
+    explicit WritersLock(const QString& schema) {
+        held = serverAdmin(QStringLiteral("SET search_path TO %1").arg(schema));
+        for (const QString& sql : SqlDialect::forLocation(testServer())->beginWrite())
             held = serverAdmin(sql) && held;
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("zeltran-test-admin"), false));
+        if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+            pid = q.value(0).toString();
+        held = held && !pid.isEmpty();
     }
-    ~WritersLock() { serverAdmin(QStringLiteral("ROLLBACK")); }
+    ~WritersLock() {
+        serverAdmin(QStringLiteral("ROLLBACK"));
+        serverAdmin(QStringLiteral("RESET search_path"));
+    }
     bool held = true;
+    QString pid; // the admin connection's backend
 };
 
-// Runs statement on a connection of its own, from another thread, once a
-// store of the program waits for the writers' lock.
-void whenAStoreWaits(const QString& statement, std::atomic<bool>* done) {
+// Runs statement on a connection of its own, from another thread, on the
+// backend that waits for the lock held by backend holder (the program's
+// store, never another test's connection).
+void whenAStoreWaits(const QString& statement, const QString& holder, std::atomic<bool>* done) {
     const QString name = QStringLiteral("zeltran-test-killer");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -185,9 +196,9 @@ void whenAStoreWaits(const QString& statement, std::atomic<bool>* done) {
             t.start();
             while (t.elapsed() < 20000) {
                 QSqlQuery q(db);
-                q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
-                                      "'zeltran' AND wait_event_type = 'Lock' AND pid <> "
-                                      "pg_backend_pid()"));
+                q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE %1 = "
+                                      "ANY(pg_blocking_pids(pid))")
+                           .arg(holder));
                 if (q.next()) {
                     const QString pid = q.value(0).toString();
                     QSqlQuery(db).exec(QString(statement).replace(QStringLiteral("PID"), pid));
@@ -211,10 +222,10 @@ TEST_F(ServerFaults, AConnectionDroppedInTheMiddleOfAStoreKeepsTheTestAndReconne
     addTrials(s, 3, 7);
     std::atomic<bool> done{false};
     {
-        WritersLock lock(testServer());
+        WritersLock lock(schemaName());
         ASSERT_TRUE(lock.held);
         std::thread killer(whenAStoreWaits, QStringLiteral("SELECT pg_terminate_backend(PID)"),
-                           &done);
+                           lock.pid, &done);
         MessageBox::clearHistory();
         const Status st = db->StoreTest();
         killer.join();
@@ -246,7 +257,18 @@ TEST_F(ServerFaults, AStatementTimeoutKeepsTheTestAsNotSaved) {
     chooseAnySubject(*db, s);
     addTrials(s, 2, 5);
     {
-        WritersLock lock(testServer());
+        // A store in another data base on the same server does not hold
+        // this one's store up.
+        ServerSchema other;
+        ASSERT_TRUE(other.ok());
+        WritersLock lock(other.name());
+        ASSERT_TRUE(lock.held);
+        MessageBox::clearHistory();
+        ASSERT_TRUE(db->StoreTest().ok()) << qPrintable(MessageBox::texts().join('\n'));
+    }
+    addTrials(s, 2, 5);
+    {
+        WritersLock lock(schemaName());
         ASSERT_TRUE(lock.held);
         MessageBox::clearHistory();
         EXPECT_FALSE(db->StoreTest().ok());
@@ -256,5 +278,5 @@ TEST_F(ServerFaults, AStatementTimeoutKeepsTheTestAsNotSaved) {
         EXPECT_TRUE(AnyTrials(s));
     }
     ASSERT_TRUE(db->StoreTest().ok());
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 5);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 10);
 }
