@@ -137,7 +137,16 @@ public:
     }
     void afterOpen(QSqlDatabase&, const QString&, bool) const override {}
 
-    QStringList sessionStatements() const override { return {}; }
+    // A store waits for another workstation's at most as long as one on a
+    // file waits for the file (10 s), then fails and keeps the test as not
+    // saved: a workstation that died in the middle of a store holds the
+    // writers' lock until the server notices, and the examiner must not be
+    // left with a frozen program till then. A lock_timeout given in the
+    // location's options stands.
+    QStringList sessionStatements() const override {
+        return {QStringLiteral("SELECT set_config('lock_timeout', '10s', false) "
+                               "WHERE current_setting('lock_timeout') = '0'")};
+    }
 
     // One writer at a time across every workstation: a lock held to the end
     // of the transaction, taken before any number is read. Readers do not

@@ -280,3 +280,34 @@ TEST_F(ServerFaults, AStatementTimeoutKeepsTheTestAsNotSaved) {
     ASSERT_TRUE(db->StoreTest().ok());
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 10);
 }
+
+TEST_F(ServerFaults, AStoreWaitsForAnotherWorkstationsStoreOnlySoLong) {
+    {
+        // By default as long as a store on a file waits for the file.
+        DataBase db(s);
+        ASSERT_TRUE(db.OpenDataBase());
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT current_setting('lock_timeout')")).value(0).value(0).toString(),
+                  QStringLiteral("10s"));
+    }
+    // A wait given in the location stands; past it the store fails and the
+    // test is kept as not saved.
+    const QString aliases = QString::fromUtf8(readFile(QDir(dir()).filePath("Aliases.ini")));
+    writeFile(dir(), "Aliases.ini",
+              aliases.trimmed().append(QStringLiteral("%20-clock_timeout%3D300\n")).toUtf8());
+    DataBase db(s);
+    ASSERT_TRUE(db.OpenDataBase());
+    chooseAnySubject(db, s);
+    addTrials(s, 1, 4);
+    {
+        WritersLock lock(schemaName());
+        ASSERT_TRUE(lock.held);
+        MessageBox::clearHistory();
+        EXPECT_FALSE(db.StoreTest().ok());
+        ASSERT_EQ(MessageBox::texts().size(), 1);
+        EXPECT_TRUE(MessageBox::texts()[0].contains(QStringLiteral("lock timeout")))
+            << qPrintable(MessageBox::texts()[0]);
+        EXPECT_TRUE(AnyTrials(s));
+    }
+    ASSERT_TRUE(db.StoreTest().ok()) << qPrintable(MessageBox::texts().join('\n'));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"TRIALS\"")), 4);
+}
