@@ -241,10 +241,14 @@ void TNamesListBox::hideEvent(QHideEvent* event) {
     QGroupBox::hideEvent(event);
 }
 
+bool TNamesListBox::mayLeaveQuery() {
+    return !m_showsQuery || !leaveQuery || leaveQuery();
+}
+
 void TNamesListBox::ShowNamesList() {
     if (m_session.DBAlias.isEmpty() || !m_db || !m_db->isOpen())
         return;
-    if (m_showsQuery && leaveQuery && !leaveQuery())
+    if (!mayLeaveQuery())
         return;
     m_db->Query1.close();
     showNames();
@@ -262,7 +266,7 @@ void TNamesListBox::LookUpSubject() {
         emit refreshRequested();
         return;
     }
-    if (m_showsQuery && leaveQuery && !leaveQuery())
+    if (!mayLeaveQuery())
         return;
     LookUpResult result;
     {
@@ -335,7 +339,7 @@ void TNamesListBox::NamesDBGridDblClick() {
 }
 
 void TNamesListBox::NamesDBGridInsert() {
-    if (m_showsQuery && leaveQuery && !leaveQuery())
+    if (!mayLeaveQuery())
         return;
     m_session.LastName = QStringLiteral("Insert name!");
     insertName();
@@ -345,7 +349,7 @@ void TNamesListBox::insertName() {
     NamesTableModel* m = namesModel();
     if (!m || m_session.DBAlias.isEmpty())
         return;
-    if (m_showsQuery && leaveQuery && !leaveQuery())
+    if (!mayLeaveQuery())
         return;
     showNames();
     if (m->isDirty())

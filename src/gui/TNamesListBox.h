@@ -99,6 +99,8 @@ private slots:
     void NamesDBGridInsert();
 
 private:
+    // Whether the list may leave a waiting import's subjects (leaveQuery).
+    bool mayLeaveQuery();
     void setCurrentRow(int row);
     // What Ctrl+Del on a row deletes, for the question.
     QString deletionText(int row) const;

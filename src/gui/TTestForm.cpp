@@ -119,6 +119,12 @@ void TTestForm::beforeRun() {
         m_simulated = true;
 }
 
+void TTestForm::run(void (TrialEngine::*protocol)()) {
+    beforeRun();
+    (m_engine.get()->*protocol)();
+    afterRun();
+}
+
 bool TTestForm::answeredBySimulation() const {
     return m_simulated && AnyTrials(m_session);
 }
@@ -145,39 +151,27 @@ bool TTestForm::SaveOrDiscard() {
 }
 
 void TTestForm::btGlobClick() {
-    beforeRun();
-    m_engine->ProtocolGlobal();
-    afterRun();
+    run(&TrialEngine::ProtocolGlobal);
 }
 
 void TTestForm::btLocClick() {
-    beforeRun();
-    m_engine->ProtocolLocal();
-    afterRun();
+    run(&TrialEngine::ProtocolLocal);
 }
 
 void TTestForm::btThreshClick() {
-    beforeRun();
-    m_engine->ProtocolThreshold();
-    afterRun();
+    run(&TrialEngine::ProtocolThreshold);
 }
 
 void TTestForm::btWordClick() {
-    beforeRun();
-    m_engine->ProtocolWords();
-    afterRun();
+    run(&TrialEngine::ProtocolWords);
 }
 
 void TTestForm::btAll4Click() {
-    beforeRun();
-    m_engine->ProtocolAll4();
-    afterRun();
+    run(&TrialEngine::ProtocolAll4);
 }
 
 void TTestForm::btManualClick() {
-    beforeRun();
-    m_engine->ProtocolManual();
-    afterRun();
+    run(&TrialEngine::ProtocolManual);
 }
 
 void TTestForm::btSaveClick() {

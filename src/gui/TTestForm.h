@@ -85,6 +85,8 @@ private:
     void afterRun();
     // Before a phase runs: who answers it.
     void beforeRun();
+    // A protocol of the engine, between beforeRun and afterRun.
+    void run(void (TrialEngine::*protocol)());
 
     Session& m_session;
     Forms& m_forms;
