@@ -22,16 +22,11 @@ namespace {
 // The stored test and the personal row that storing the import would make.
 StoredTest storedFrom(const AsciiTest& t) {
     const ImportHeader& h = t.Header;
-    StoredTest st;
-    st.TestNum = 1;
+    StoredTest st = StoredTestOfHeader(h, 1);
     st.FirstName = t.FirstName;
     st.LastName = t.LastName;
     st.PersIndex = 1;
-    st.Date = h.Date == NoDateValue ? QDate() : DateFromDays(h.Date);
-    st.Time = h.Time;
-    st.Duration = h.Duration;
-    st.Eye = h.Eye;
-    st.Dilated = h.Dilated;
+    // The reals as the data base gives them back.
     st.SizeAdjus = FloatAsDecimal(h.SizeAdjust);
     st.OptCorrec = FloatAsDecimal(h.OptCorrection);
     st.Distance = FloatAsDecimal(h.Distance);
@@ -39,11 +34,6 @@ StoredTest storedFrom(const AsciiTest& t) {
     st.WheelSize = FloatAsDecimal(h.WheelSize);
     st.Contrast = FloatAsDecimal(h.Contrast);
     st.StimDuration = FloatAsDecimal(h.StimDuration);
-    st.StimulType = h.StimulType;
-    st.Backgr = h.Backgr;
-    st.Foregr = h.Foregr;
-    st.ConstSize = h.ConstSize;
-    st.Parafoveal = h.Parafoveal;
     return st;
 }
 

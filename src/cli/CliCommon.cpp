@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zeltran::cli {
@@ -51,6 +52,21 @@ std::optional<int32_t> positiveNumber(const QString& text) {
     if (!ok || v < 1 || v > 2147483647LL)
         return std::nullopt;
     return int32_t(v);
+}
+
+std::optional<QList<int32_t>> testNumbers(const QStringList& values, bool commaLists) {
+    QList<int32_t> numbers;
+    for (const QString& value : values)
+        for (const QString& text :
+             commaLists ? value.split(QLatin1Char(',')) : QStringList{value}) {
+            const auto v = positiveNumber(commaLists ? text.trimmed() : text);
+            if (!v)
+                return std::nullopt;
+            if (!numbers.contains(*v))
+                numbers << *v;
+        }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 void setNewWorkFolder(bool isNew) {

@@ -45,6 +45,11 @@ std::optional<QString> parseOptions(const QStringList& args, const QStringList& 
 // A whole number from 1 to 2^31 - 1.
 std::optional<int32_t> positiveNumber(const QString& text);
 
+// The test numbers of the --test options, ascending and each once; with
+// commaLists a value may list several, separated by commas. nullopt when one
+// is no positiveNumber.
+std::optional<QList<int32_t>> testNumbers(const QStringList& values, bool commaLists);
+
 // Whether the working folder was set up from the shipped files just now
 // (then its default data base is made without being asked for).
 void setNewWorkFolder(bool isNew);

@@ -26,22 +26,6 @@ namespace {
 
 using namespace cli;
 
-// Test numbers from --test options; each may list several, comma-separated.
-std::optional<QList<int32_t>> testNumbers(const QStringList& values) {
-    QList<int32_t> numbers;
-    for (const QString& value : values)
-        for (const QString& t : value.split(QLatin1Char(','))) {
-            bool ok = false;
-            const long long v = t.trimmed().toLongLong(&ok);
-            if (!ok || v < 1 || v > 2147483647LL)
-                return std::nullopt;
-            if (!numbers.contains(int32_t(v)))
-                numbers << int32_t(v);
-        }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
 // ---- csv ---------------------------------------------------------------------------
 
 int runCsv(const QStringList& args) {
@@ -53,7 +37,7 @@ int runCsv(const QStringList& args) {
     if (csv.All == o.has("--test"))
         return usageError(QStringLiteral("csv needs --test N (one or more) or --all"));
     if (o.has("--test")) {
-        const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
+        const auto numbers = testNumbers(o.all("--test"), true);
         if (!numbers)
             return usageError(QStringLiteral("the test number is a whole number from 1"));
         csv.Tests = *numbers;
@@ -92,12 +76,6 @@ int runCsv(const QStringList& args) {
 
 // ---- report ------------------------------------------------------------------------
 
-const char* const StimTypeNames[3] = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
-
-QString number(double v) {
-    return QString::number(v, 'g', 6);
-}
-
 ReportContent reportContent(const StoredTest& t, bool hide, const QString& label) {
     ReportContent c;
     const QString name =
@@ -112,27 +90,22 @@ ReportContent reportContent(const StoredTest& t, bool hide, const QString& label
     f << ReportField{QStringLiteral("Test #"), QString::number(t.TestNum)}
       << ReportField{QStringLiteral("Eye"), EyeNameOf(t.Eye)}
       << ReportField{QStringLiteral("Dilated"), NoYesOf(t.Dilated)}
-      << ReportField{QStringLiteral("Opt. correction"), number(t.OptCorrec)}
+      << ReportField{QStringLiteral("Opt. correction"), ReportNumber(t.OptCorrec)}
       << ReportField{QStringLiteral("Date"), date}
       << ReportField{QStringLiteral("Time"), t.Time.trimmed()}
       << ReportField{QStringLiteral("Duration"), t.Duration.trimmed()}
       << ReportField{QStringLiteral("Stimulus"),
                      QString::fromLatin1(StimTypeNames[StimTypeOf(t.StimulType)])}
-      << ReportField{QStringLiteral("Exposure"), number(t.StimDuration) + QStringLiteral(" s")}
+      << ReportField{QStringLiteral("Exposure"),
+                     ReportNumber(t.StimDuration) + QStringLiteral(" s")}
       << ReportField{QStringLiteral("Polarity"),
                      QStringLiteral("%1 (G%2/G%3)")
                          .arg(t.Foregr > t.Backgr ? QStringLiteral("Light on Dark")
                                                   : QStringLiteral("Dark on Light"))
                          .arg(t.Backgr)
                          .arg(t.Foregr)}
-      << ReportField{QStringLiteral("Contrast"), number(t.Contrast)}
-      << ReportField{QStringLiteral("Field radius"), number(t.FieldSize) + QStringLiteral("\u00b0")}
-      << ReportField{QStringLiteral("Viewing dist."),
-                     t.Distance > 0 ? number(t.Distance) + QStringLiteral(" cm")
-                                    : QStringLiteral("none")}
-      << ReportField{QStringLiteral("Calibration"),
-                     QStringLiteral("wheel %1\u00b0, size adj. %2")
-                         .arg(number(t.WheelSize), number(t.SizeAdjus))};
+      << ReportField{QStringLiteral("Contrast"), ReportNumber(t.Contrast)}
+      << GeometryFields(t.FieldSize, t.Distance, t.WheelSize, ReportNumber(t.SizeAdjus));
     return c;
 }
 
@@ -141,7 +114,7 @@ int runReport(const QStringList& args) {
     if (auto e =
             parseOptions(args, {"--workdir", "--test", "--out", "--hide-name", "--paper"}, {}, 0, o))
         return usageError(*e);
-    const auto numbers = testNumbers(o.values.value(QStringLiteral("--test")));
+    const auto numbers = testNumbers(o.all("--test"), true);
     if (!numbers || numbers->size() != 1)
         return usageError(QStringLiteral("report needs one --test N, a whole number from 1"));
     if (o.value("--out").isEmpty())

@@ -117,21 +117,15 @@ int runExport(const QStringList& args) {
         return usageError(QStringLiteral("export needs --test N"));
     if (!o.has("--out"))
         return usageError(QStringLiteral("export needs --out FILE"));
-    QList<int32_t> numbers;
-    for (const QString& t : o.all("--test")) {
-        const auto v = positiveNumber(t);
-        if (!v)
-            return usageError(QStringLiteral("the test number is a whole number from 1"));
-        if (!numbers.contains(*v))
-            numbers << *v;
-    }
     // Files are numbered in the order of the list: by test number.
-    std::sort(numbers.begin(), numbers.end());
+    const auto numbers = testNumbers(o.all("--test"), false);
+    if (!numbers)
+        return usageError(QStringLiteral("the test number is a whole number from 1"));
     Store st;
     if (!st.open(o))
         return 1;
     QList<StoredTest> tests;
-    for (int32_t n : numbers) {
+    for (int32_t n : *numbers) {
         const auto t = findTest(st, n);
         if (!t)
             return 1;
@@ -267,15 +261,14 @@ int runImport(const QStringList& args) {
 // ---- table -------------------------------------------------------------------------
 
 std::optional<int> phaseOf(const QString& text) {
-    static const QStringList names = {QStringLiteral("manual"), QStringLiteral("global"),
-                                      QStringLiteral("local"), QStringLiteral("threshold"),
-                                      QStringLiteral("words")};
     bool ok = false;
     const int n = text.toInt(&ok);
     if (ok)
         return n >= 0 && n < NumPhases ? std::optional<int>(n) : std::nullopt;
-    const int i = int(names.indexOf(text.toLower()));
-    return i >= 0 ? std::optional<int>(i) : std::nullopt;
+    const QString key = text.toLower();
+    const auto it = std::find_if(PhaseKeys.begin(), PhaseKeys.end(),
+                                 [&key](const char* k) { return key == QLatin1String(k); });
+    return it != PhaseKeys.end() ? std::optional<int>(int(it - PhaseKeys.begin())) : std::nullopt;
 }
 
 std::optional<int> unitOf(const QString& text) {

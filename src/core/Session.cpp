@@ -8,6 +8,11 @@ const std::array<const char*, 3> EyeNames = {"Left", "Right", "Binocular"};
 const std::array<const char*, 2> NoYes = {"No", "Yes"};
 const std::array<const char*, 2> PolarityNames = {"Dark on Light", "Light on Dark"};
 const std::array<char, 3> StimTypeLetters = {'S', 'E', 'C'};
+const std::array<const char*, 3> StimTypeNames = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
+const std::array<const char*, NumPhases> PhaseNames = {"Manual", "Global", "Local", "Threshold",
+                                                       "Words"};
+const std::array<const char*, NumPhases> PhaseKeys = {"manual", "global", "local", "threshold",
+                                                      "words"};
 const std::array<const char*, 2> DefaultGridTable = {
     "32@8x4.grd 32 test points on 4 rings",
     "40@8x5.grd 40 test points on 5 rings including parafoveal area"};

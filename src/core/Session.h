@@ -75,6 +75,12 @@ extern const std::array<const char*, 3> EyeNames;
 extern const std::array<const char*, 2> NoYes;
 extern const std::array<const char*, 2> PolarityNames;
 extern const std::array<char, 3> StimTypeLetters;
+// The stimulus types as the examiner reads them, in StimType order.
+extern const std::array<const char*, 3> StimTypeNames;
+// The phases as titled on screen and paper, and as named in files and on
+// zeltran-cli's command line.
+extern const std::array<const char*, NumPhases> PhaseNames;
+extern const std::array<const char*, NumPhases> PhaseKeys;
 extern const std::array<const char*, 2> DefaultGridTable;
 extern const std::array<float, NumSizeSteps> DefaultSizeSteps;
 

@@ -2,6 +2,7 @@
 
 #include "DataBase.h"
 #include "DateTimeValue.h"
+#include "ImportHeader.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "Schema.h"
@@ -87,22 +88,16 @@ TestFilter TestFilter::fromSession(const Session& s) {
     return TestFilter{s.LastName, s.PersIndex, s.TestNum};
 }
 
-namespace {
-
-// A whole number read from a number column; NULL, fractions and values
-// beyond 32 bits read as the nearest 32-bit value, never undefined.
-int32_t wholeValue(const QVariant& v) {
+int32_t WholeValue(const QVariant& v) {
     const double d = v.toDouble();
     if (!std::isfinite(d))
         return 0;
     return int32_t(std::clamp(std::nearbyint(d), -2147483648.0, 2147483647.0));
 }
 
-QString textValue(const QVariant& v) {
+QString TextValue(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
-
-} // namespace
 
 std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter& filter,
                                                   QString* error) {
@@ -150,15 +145,15 @@ std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter
     QList<StoredTest> out;
     while (q.next()) {
         StoredTest t;
-        t.TestNum = wholeValue(value(ColTestNum));
-        t.FirstName = textValue(value(ColFirstName));
-        t.LastName = textValue(value(ColLastName));
-        t.PersIndex = wholeValue(value(ColPersIndex));
+        t.TestNum = WholeValue(value(ColTestNum));
+        t.FirstName = TextValue(value(ColFirstName));
+        t.LastName = TextValue(value(ColLastName));
+        t.PersIndex = WholeValue(value(ColPersIndex));
         t.Date = value(ColDate).toDate();
-        t.Time = textValue(value(ColTime));
-        t.Duration = textValue(value(ColDuration));
-        t.Eye = textValue(value(ColEye));
-        t.Dilated = textValue(value(ColDilated));
+        t.Time = TextValue(value(ColTime));
+        t.Duration = TextValue(value(ColDuration));
+        t.Eye = TextValue(value(ColEye));
+        t.Dilated = TextValue(value(ColDilated));
         t.SizeAdjus = value(ColSizeAdjus).toDouble();
         t.OptCorrec = value(ColOptCorrec).toDouble();
         t.Distance = value(ColDistance).toDouble();
@@ -166,11 +161,11 @@ std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter
         t.WheelSize = value(ColWheelSize).toDouble();
         t.Contrast = value(ColContrast).toDouble();
         t.StimDuration = value(ColStimDuration).toDouble();
-        t.StimulType = textValue(value(ColStimulType));
-        t.Backgr = wholeValue(value(ColBackgr));
-        t.Foregr = wholeValue(value(ColForegr));
-        t.ConstSize = textValue(value(ColConstSize));
-        t.Parafoveal = textValue(value(ColParafoveal));
+        t.StimulType = TextValue(value(ColStimulType));
+        t.Backgr = WholeValue(value(ColBackgr));
+        t.Foregr = WholeValue(value(ColForegr));
+        t.ConstSize = TextValue(value(ColConstSize));
+        t.Parafoveal = TextValue(value(ColParafoveal));
         out << t;
     }
     return out;
@@ -188,6 +183,29 @@ int StimTypeOf(const QString& letter) {
 
 QString NoYesOf(const QString& letter) {
     return QString::fromLatin1(NoYes[letter == QLatin1String("N") ? 0 : 1]);
+}
+
+StoredTest StoredTestOfHeader(const ImportHeader& h, int32_t testNum) {
+    StoredTest t;
+    t.TestNum = testNum;
+    t.Date = h.Date == NoDateValue ? QDate() : DateFromDays(h.Date);
+    t.Time = h.Time;
+    t.Duration = h.Duration;
+    t.Eye = h.Eye;
+    t.Dilated = h.Dilated;
+    t.SizeAdjus = h.SizeAdjust;
+    t.OptCorrec = h.OptCorrection;
+    t.Distance = h.Distance;
+    t.FieldSize = h.FieldSize;
+    t.WheelSize = h.WheelSize;
+    t.Contrast = h.Contrast;
+    t.StimDuration = h.StimDuration;
+    t.StimulType = h.StimulType;
+    t.Backgr = h.Backgr;
+    t.Foregr = h.Foregr;
+    t.ConstSize = h.ConstSize;
+    t.Parafoveal = h.Parafoveal;
+    return t;
 }
 
 void LoadStoredTest(Session& s, const StoredTest& t) {
@@ -213,6 +231,24 @@ TrialColumns TrialColumns::of(const QSqlRecord& r) {
     c.Shown = r.indexOf(QStringLiteral("SHOWNIMAGE"));
     c.Answer = r.indexOf(QStringLiteral("ANSWER"));
     return c;
+}
+
+std::optional<StoredTrial> TrialColumns::read(const QSqlQuery& q) const {
+    const double phase = q.value(Phase).toDouble();
+    if (!(phase >= 0 && phase < NumPhases) || phase != std::trunc(phase))
+        return std::nullopt;
+    StoredTrial t;
+    t.Phase = int(phase);
+    t.Eccentric = float(q.value(Ecc).toDouble());
+    t.Direction = float(q.value(Dir).toDouble());
+    t.LetSize = q.value(Size).toDouble();
+    const double score = q.value(Score).toDouble();
+    t.Score = ScoreCode(score == 0 ? 0 : score == 1 ? 1 : 2);
+    t.Shown = FitText(TextValue(q.value(Shown)));
+    t.Answer = FitText(TextValue(q.value(Answer)));
+    if (t.Answer.trimmed().isEmpty())
+        t.Answer = QStringLiteral("/");
+    return t;
 }
 
 Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
@@ -241,11 +277,10 @@ Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
         return cannotRead();
     TestRecord& rec = s.rec;
     while (q.next()) {
-        const double phase = q.value(c.Phase).toDouble();
-        // Only phases the record holds; anything else is not a trial of ours.
-        if (!(phase >= 0 && phase < NumPhases) || phase != std::trunc(phase))
+        const std::optional<StoredTrial> trial = c.read(q);
+        if (!trial)
             continue;
-        const int p = int(phase);
+        const int p = trial->Phase;
         if (rec.PhaseTrialCount[p] >= MaxTrials) {
             const QString text =
                 QString::asprintf("Inconsitency: too many trials for test # %8d", testNum);
@@ -253,17 +288,12 @@ Status LoadTrials(DataBase& db, Session& s, int32_t testNum) {
             return Status::failure(text);
         }
         const int k = ++rec.PhaseTrialCount[p];
-        rec.TrialPos[p][k].Eccentric = float(q.value(c.Ecc).toDouble());
-        rec.TrialPos[p][k].Direction = float(q.value(c.Dir).toDouble());
-        const double score = q.value(c.Score).toDouble();
-        // Any value but 0 and 1 counts as recognised.
-        rec.TrialScore[p][k] = ScoreCode(score == 0 ? 0 : score == 1 ? 1 : 2);
-        rec.TrialLetSize[p][k] = q.value(c.Size).toDouble();
-        rec.TrialShown[p][k] = FitText(textValue(q.value(c.Shown)));
-        QString answer = FitText(textValue(q.value(c.Answer)));
-        if (answer.trimmed().isEmpty())
-            answer = QStringLiteral("/");
-        rec.TrialAnswer[p][k] = answer;
+        rec.TrialPos[p][k].Eccentric = trial->Eccentric;
+        rec.TrialPos[p][k].Direction = trial->Direction;
+        rec.TrialScore[p][k] = trial->Score;
+        rec.TrialLetSize[p][k] = trial->LetSize;
+        rec.TrialShown[p][k] = trial->Shown;
+        rec.TrialAnswer[p][k] = trial->Answer;
     }
     if (q.lastError().isValid())
         return cannotRead();

@@ -19,12 +19,15 @@
 #include <cstdint>
 #include <optional>
 
+class QSqlQuery;
 class QSqlRecord;
+class QVariant;
 
 namespace zeltran {
 
 class DataBase;
 class Session;
+struct ImportHeader;
 
 // One row of the retrieve query: a TESTS row with its subject's names.
 struct StoredTest {
@@ -108,6 +111,10 @@ std::optional<QList<StoredTest>> QueryStoredTests(DataBase& db, const TestFilter
 // stimulus duration, ...) are not touched.
 void LoadStoredTest(Session& s, const StoredTest& t);
 
+// The test row that a header (an imported file's, or the test just run's)
+// makes under number testNum, its subject left empty.
+StoredTest StoredTestOfHeader(const ImportHeader& h, int32_t testNum);
+
 // Empties the test record and reads the trials of a test into it in the
 // order they were stored. An empty answer reads as "/"; scores other than
 // 0 and 1 read as 2; a row whose phase is not 0..4 is skipped. A phase with
@@ -115,6 +122,23 @@ void LoadStoredTest(Session& s, const StoredTest& t);
 // test # %8d" is shown and the loading stops. A failing query shows "Cannot
 // read from TrialsTable". Both return a failure with the message shown.
 Status LoadTrials(DataBase& db, Session& s, int32_t testNum);
+
+// A whole number read from a number column; NULL, fractions and values
+// beyond 32 bits read as the nearest 32-bit value, never undefined.
+int32_t WholeValue(const QVariant& v);
+// The text of a text column; NULL reads as empty.
+QString TextValue(const QVariant& v);
+
+// One row of TRIALS as the program reads it back.
+struct StoredTrial {
+    int Phase = 0;
+    float Eccentric = 0;
+    float Direction = 0;
+    double LetSize = 0;
+    uint8_t Score = 0; // any stored value but 0 and 1 counts as recognised (2)
+    QString Shown;
+    QString Answer; // an empty answer reads as "/"
+};
 
 // Where the columns of TRIALS are in a query's record; ok() is false when
 // one is missing.
@@ -125,6 +149,9 @@ struct TrialColumns {
         return Test >= 0 && Phase >= 0 && Ecc >= 0 && Dir >= 0 && Size >= 0 && Score >= 0 &&
                Shown >= 0 && Answer >= 0;
     }
+    // The trial on the query's current row; nullopt when its phase is not
+    // one of the five (no trial of ours).
+    std::optional<StoredTrial> read(const QSqlQuery& q) const;
 };
 
 // The eye name of an EYE letter ("Left", "Right", "Binocular"); empty for

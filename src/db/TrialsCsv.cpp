@@ -36,9 +36,6 @@ const QStringList TrialsCsvColumns = {
 
 namespace {
 
-const char* const PhaseKeys[NumPhases] = {"manual", "global", "local", "threshold", "words"};
-const char* const StimKeys[3] = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
-
 // Tests read per query when the whole data base is written.
 constexpr int BatchSize = 500;
 
@@ -64,17 +61,6 @@ QString isoTime(const QString& stored) {
     return t;
 }
 
-QString textValue(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
-int32_t wholeValue(const QVariant& v) {
-    const double d = v.toDouble();
-    if (!std::isfinite(d))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(d), -2147483648.0, 2147483647.0));
-}
-
 // The test columns of a row, as text, ready to prefix each trial's fields.
 struct TestFields {
     QString prefix; // test .. time, with the trailing comma
@@ -85,23 +71,24 @@ struct TestFields {
 TestFields testFields(const QSqlQuery& q, const QSqlRecord& r, const TrialsCsvOptions& o) {
     const auto v = [&](const char* name) { return q.value(r.indexOf(QLatin1String(name))); };
     const QDate date = v("DATE").toDate();
-    QStringList cells{QString::number(wholeValue(v("TEST_NUM")))};
+    QStringList cells{QString::number(WholeValue(v("TEST_NUM")))};
     if (o.HideName)
         cells << o.Label << QString() << QString();
     else
-        cells << QString::number(wholeValue(v("PERS_INDEX"))) << textValue(v("LAST_NAME")).trimmed()
-              << textValue(v("FIRST_NAME")).trimmed();
-    cells << EyeNameOf(textValue(v("EYE")))
+        cells << QString::number(WholeValue(v("PERS_INDEX"))) << TextValue(v("LAST_NAME")).trimmed()
+              << TextValue(v("FIRST_NAME")).trimmed();
+    cells << EyeNameOf(TextValue(v("EYE")))
           << (date.isValid() ? date.toString(Qt::ISODate) : QString())
-          << isoTime(textValue(v("TIME")));
+          << isoTime(TextValue(v("TIME")));
     TestFields f;
     for (const QString& c : cells)
         f.prefix += CsvField(c) + QLatin1Char(',');
     // Held as single-precision numbers by the program, written as such.
     f.distance = float(v("DISTANCE").toDouble());
-    f.suffix = CsvNumber(f.distance) + QLatin1Char(',') +
-               CsvField(QString::fromLatin1(StimKeys[StimTypeOf(textValue(v("STIMULTYPE")))])) +
-               QLatin1Char(',') + CsvNumber(float(v("CONTRAST").toDouble()));
+    f.suffix =
+        CsvNumber(f.distance) + QLatin1Char(',') +
+        CsvField(QString::fromLatin1(StimTypeNames[StimTypeOf(TextValue(v("STIMULTYPE")))])) +
+        QLatin1Char(',') + CsvNumber(float(v("CONTRAST").toDouble()));
     return f;
 }
 
@@ -157,7 +144,7 @@ public:
                 QList<int32_t> numbers;
                 const QSqlRecord r = m_tests.record();
                 while (m_tests.next()) {
-                    numbers << wholeValue(m_tests.value(r.indexOf(QStringLiteral("TEST_NUM"))));
+                    numbers << WholeValue(m_tests.value(r.indexOf(QStringLiteral("TEST_NUM"))));
                     batch << testFields(m_tests, r, m_o);
                 }
                 if (m_tests.lastError().isValid())
@@ -222,7 +209,7 @@ private:
         int counts[NumPhases] = {};
         QString chunk;
         while (m_trials.next()) {
-            const int32_t test = wholeValue(m_trials.value(c.Test));
+            const int32_t test = WholeValue(m_trials.value(c.Test));
             const auto it = at.constFind(test);
             if (it == at.constEnd())
                 continue;
@@ -230,29 +217,23 @@ private:
                 current = test;
                 std::fill(std::begin(counts), std::end(counts), 0);
             }
-            // The trials as the program reads them back: only the five
-            // phases, any score but 0 and 1 counts as recognised, an empty
-            // answer is "/".
-            const double phase = m_trials.value(c.Phase).toDouble();
-            if (!(phase >= 0 && phase < NumPhases) || phase != std::trunc(phase))
+            // The trials as the program reads them back.
+            const std::optional<StoredTrial> trial = c.read(m_trials);
+            if (!trial)
                 continue;
-            const int p = int(phase);
+            const int p = trial->Phase;
             const TestFields& f = fields[*it];
-            const double score = m_trials.value(c.Score).toDouble();
-            const double mm = m_trials.value(c.Size).toDouble();
-            QString answer = FitText(textValue(m_trials.value(c.Answer)));
-            if (answer.trimmed().isEmpty())
-                answer = QStringLiteral("/");
+            const double mm = trial->LetSize;
             const std::optional<double> arcmin = LetterArcmin(mm, f.distance);
             const std::optional<double> logmar = LetterLogMAR(mm, f.distance);
             chunk += f.prefix;
             chunk += QLatin1String(PhaseKeys[p]) + QLatin1Char(',');
             chunk += QString::number(++counts[p]) + QLatin1Char(',');
-            chunk += CsvNumber(float(m_trials.value(c.Ecc).toDouble())) + QLatin1Char(',');
-            chunk += CsvNumber(float(m_trials.value(c.Dir).toDouble())) + QLatin1Char(',');
-            chunk += CsvField(FitText(textValue(m_trials.value(c.Shown)))) + QLatin1Char(',');
-            chunk += CsvField(answer) + QLatin1Char(',');
-            chunk += QString::number(score == 0 ? 0 : score == 1 ? 1 : 2) + QLatin1Char(',');
+            chunk += CsvNumber(trial->Eccentric) + QLatin1Char(',');
+            chunk += CsvNumber(trial->Direction) + QLatin1Char(',');
+            chunk += CsvField(trial->Shown) + QLatin1Char(',');
+            chunk += CsvField(trial->Answer) + QLatin1Char(',');
+            chunk += QString::number(trial->Score) + QLatin1Char(',');
             chunk += CsvNumber(mm) + QLatin1Char(',');
             chunk += (arcmin ? CsvNumber(*arcmin) : QString()) + QLatin1Char(',');
             chunk += (logmar ? CsvNumber(*logmar) : QString()) + QLatin1Char(',');

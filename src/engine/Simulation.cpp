@@ -19,8 +19,6 @@ namespace zeltran {
 
 namespace {
 
-const char* const PhaseNames[NumPhases] = {"Manual", "Global", "Local", "Threshold", "Words"};
-
 // A screen of 0.25 mm pixels, for a working folder that was never calibrated.
 constexpr double DefaultPixelPitchCm = 0.025;
 

@@ -29,7 +29,6 @@ namespace zeltran {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-const char* const PhaseTitles[NumPhases] = {"Manual", "Global", "Local", "Threshold", "Words"};
 
 // Lengths on the page are given in millimetres and points and drawn in the
 // device's pixels.
@@ -236,7 +235,7 @@ void drawTables(QPainter& p, const Units& u, const QRect& area, const QList<Tabl
             if (r < 0) {
                 p.setFont(bold);
                 p.drawText(QRect(left, y, colWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                           QStringLiteral("%1 phase").arg(QLatin1String(PhaseTitles[b.phase])));
+                           QStringLiteral("%1 phase").arg(QLatin1String(PhaseNames[b.phase])));
                 continue;
             }
             p.setFont(r == 0 ? bold : body);
@@ -490,6 +489,22 @@ void drawChart(QPainter& p, const Units& u, const QRect& area, const Session& s)
 
 } // namespace
 
+QString ReportNumber(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+QList<ReportField> GeometryFields(double fieldSize, double distanceCm, double wheelSize,
+                                  const QString& sizeAdjust) {
+    return {
+        ReportField{QStringLiteral("Field radius"),
+                    ReportNumber(fieldSize) + QStringLiteral("\u00b0")},
+        ReportField{QStringLiteral("Viewing dist."),
+                    distanceCm > 0 ? ReportNumber(distanceCm) + QStringLiteral(" cm")
+                                   : QStringLiteral("none")},
+        ReportField{QStringLiteral("Calibration"), QStringLiteral("wheel %1\u00b0, size adj. %2")
+                                                       .arg(ReportNumber(wheelSize), sizeAdjust)}};
+}
+
 ReportPaper PaperFromLocale() {
     // The paper the locale prints on (glibc keeps it under LC_PAPER); the
     // program's own locale handling leaves that category alone.
@@ -583,7 +598,7 @@ void PaintTestReport(QPainter& p, const QRect& page, int dpi, Session& s,
         p.setPen(Qt::black);
         p.drawText(QRect(x, top, cellWidth, captionHeight), Qt::AlignHCenter | Qt::AlignVCenter,
                    QStringLiteral("%1 phase (%2 trial%3)")
-                       .arg(QLatin1String(PhaseTitles[phase]))
+                       .arg(QLatin1String(PhaseNames[phase]))
                        .arg(trialCount(s, phase))
                        .arg(trialCount(s, phase) == 1 ? QString() : QStringLiteral("s")));
         const QRect discRect(x + (cellWidth - disc) / 2, top + captionHeight + u.mm(1.5), disc,

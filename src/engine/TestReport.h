@@ -30,6 +30,14 @@ struct ReportContent {
     QList<ReportField> fields; // the details, in reading order
 };
 
+// A number of the report's details: up to six significant digits.
+QString ReportNumber(double v);
+// The details of the test's geometry: field radius, viewing distance
+// ("none" without one) and calibration (the wheel, and the size adjustment
+// as given).
+QList<ReportField> GeometryFields(double fieldSize, double distanceCm, double wheelSize,
+                                  const QString& sizeAdjust);
+
 enum class ReportPaper { A4, Letter };
 
 // The paper of the locale's printer setting (LC_PAPER; Letter in the

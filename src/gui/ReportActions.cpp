@@ -24,10 +24,6 @@ QString subjectCell(const Forms& forms, int row) {
     return item ? item->text().trimmed() : QString();
 }
 
-QString number(double v) {
-    return QString::number(v, 'g', 6);
-}
-
 // The hourglass while a file is written.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -53,13 +49,7 @@ ReportContent ReportContentFromWindows(const Session& s, const Forms& forms) {
       << ReportField{QStringLiteral("Exposure"), ParamGridCell(s, forms, 1) + QStringLiteral(" s")}
       << ReportField{QStringLiteral("Polarity"), ParamGridCell(s, forms, 2)}
       << ReportField{QStringLiteral("Contrast"), ParamGridCell(s, forms, 3)}
-      << ReportField{QStringLiteral("Field radius"), number(s.FieldSize) + QStringLiteral("\u00b0")}
-      << ReportField{QStringLiteral("Viewing dist."),
-                     s.Distance > 0 ? number(s.Distance) + QStringLiteral(" cm")
-                                    : QStringLiteral("none")}
-      << ReportField{QStringLiteral("Calibration"),
-                     QStringLiteral("wheel %1\u00b0, size adj. %2")
-                         .arg(number(s.WheelSize), ParamGridCell(s, forms, 0))};
+      << GeometryFields(s.FieldSize, s.Distance, s.WheelSize, ParamGridCell(s, forms, 0));
     return c;
 }
 

@@ -18,7 +18,6 @@ const std::array<const char*, 7> InfoLabels = {
 const std::array<const char*, 8> ParamShortLabels = {
     "Size adj.: ",       "Durat.(sec): ",   "Polar.: ",          "Type: ", "",
     "Field rad.(deg): ", "Parafov. ring? ", "Const. Let. Size? "};
-const std::array<const char*, 3> StimTypeNames = {"Sloan letters", "Tumbling Es", "Landolt Cs"};
 
 namespace {
 

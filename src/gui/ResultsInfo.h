@@ -15,7 +15,6 @@ struct Forms;
 
 extern const std::array<const char*, 7> InfoLabels;
 extern const std::array<const char*, 8> ParamShortLabels;
-extern const std::array<const char*, 3> StimTypeNames;
 
 // Row k of the parameter grid's value column (0 Size adjustment .. 7
 // Constant letter size). While the parameters window has no grid the text

@@ -3,7 +3,6 @@
 #include "AsciiExport.h"
 #include "AsciiImportCommand.h"
 #include "DataBase.h"
-#include "DateTimeValue.h"
 #include "FileDialog.h"
 #include "Forms.h"
 #include "GrayPalette.h"
@@ -921,33 +920,6 @@ void TMainForm::RunShutdown(bool asking) {
 
 // ---- The test held in memory ------------------------------------------------
 
-namespace {
-
-StoredTest TestOfHeader(const ImportHeader& h, int32_t testNum) {
-    StoredTest t;
-    t.TestNum = testNum;
-    t.Date = h.Date == NoDateValue ? QDate() : DateFromDays(h.Date);
-    t.Time = h.Time;
-    t.Duration = h.Duration;
-    t.Eye = h.Eye;
-    t.Dilated = h.Dilated;
-    t.SizeAdjus = h.SizeAdjust;
-    t.OptCorrec = h.OptCorrection;
-    t.Distance = h.Distance;
-    t.FieldSize = h.FieldSize;
-    t.WheelSize = h.WheelSize;
-    t.Contrast = h.Contrast;
-    t.StimDuration = h.StimDuration;
-    t.StimulType = h.StimulType;
-    t.Backgr = h.Backgr;
-    t.Foregr = h.Foregr;
-    t.ConstSize = h.ConstSize;
-    t.Parafoveal = h.Parafoveal;
-    return t;
-}
-
-} // namespace
-
 bool TMainForm::importWaiting() const {
     return NamesList->showsQuery() && m_forms.Db && m_forms.Db->Query1.holdsRows();
 }
@@ -1044,7 +1016,7 @@ bool TMainForm::writeRecoveryFile() {
                  : CurrentTestHeader(s, m_forms.TestForm && m_forms.TestForm->answeredBySimulation()
                                             ? QLatin1String(SimulatedMark)
                                             : QString());
-    StoredTest t = TestOfHeader(header, s.newTest);
+    StoredTest t = StoredTestOfHeader(header, s.newTest);
     t.PersIndex = imported ? 0 : s.PersIndex;
     t.FirstName = s.FirstName;
     t.LastName = s.LastName;
