@@ -71,14 +71,7 @@ protected:
     }
 
     TMainForm* open(AppWindows& w) {
-        TMainForm* f = w.forms.MainForm;
-        f->show();
-        f->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-        EXPECT_TRUE(waitFor([] { return aboutBoxShown(); }));
-        closeAboutBox();
-        f->activateWindow();
-        EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
+        TMainForm* f = showPanel(w.forms.MainForm);
         EXPECT_TRUE(w.forms.Db->isOpen());
         return f;
     }

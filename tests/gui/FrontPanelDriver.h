@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace zeltran::test {
 
 struct FrontPanelDriver {
@@ -27,6 +29,18 @@ struct FrontPanelDriver {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible())
                 box->OKButton->click();
+    }
+    // Shows the front panel, waits for its showing to finish (the about box
+    // closed) and for the keyboard to be in it.
+    static TMainForm* showPanel(TMainForm* f) {
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        EXPECT_TRUE(waitFor([] { return aboutBoxShown(); }));
+        closeAboutBox();
+        f->activateWindow();
+        EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
+        return f;
     }
     // Types into a cell of the subject grid.
     static void type(TMainForm* f, int row, const QString& text) {

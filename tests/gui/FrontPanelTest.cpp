@@ -68,17 +68,7 @@ protected:
     }
 
     // Shows the front panel and waits for its showing to finish.
-    TMainForm* open(AppWindows& w) {
-        TMainForm* f = w.forms.MainForm;
-        f->show();
-        f->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-        EXPECT_TRUE(waitFor([] { return aboutBoxShown(); }));
-        closeAboutBox();
-        f->activateWindow();
-        EXPECT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
-        return f;
-    }
+    TMainForm* open(AppWindows& w) { return showPanel(w.forms.MainForm); }
     static QString cell(TMainForm* f, int row) { return f->StringGrid1->item(row, 1)->text(); }
 
     void addSubject(const QString& last, const QString& first) {
