@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace zeltran {
 
@@ -29,6 +30,25 @@ struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// Asks for the file to write, writes it under the hourglass, and shows why
+// when it cannot. False when cancelled or not written.
+bool saveAs(QWidget* parent, const QString& title, const QString& filter,
+            const std::function<Status(const QString&)>& write) {
+    const QString path = FileDialog::getSaveFileName(parent, title, filter);
+    if (path.isEmpty())
+        return false;
+    Status st;
+    {
+        BusyCursor busy;
+        st = write(path);
+    }
+    if (!st) {
+        MessageBox::show(st.message(), MessageBox::Kind::Error);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -59,42 +79,21 @@ bool SaveReportAsPdf(QWidget* parent, Session& s, const Forms& forms) {
                          MessageBox::Kind::Warning);
         return false;
     }
-    const QString path = FileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"),
-                                                     QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty())
-        return false;
-    Status st;
-    {
-        BusyCursor busy;
-        st = SaveTestReportPdf(s, ReportContentFromWindows(s, forms), PaperFromLocale(), path);
-    }
-    if (!st) {
-        MessageBox::show(st.message(), MessageBox::Kind::Error);
-        return false;
-    }
-    return true;
+    return saveAs(parent, QStringLiteral("Save Report as PDF"), QStringLiteral("PDF files (*.pdf)"),
+                  [&](const QString& path) {
+                      return SaveTestReportPdf(s, ReportContentFromWindows(s, forms),
+                                               PaperFromLocale(), path);
+                  });
 }
 
 bool ExportTrialsCsv(QWidget* parent, DataBase* db, const QList<int32_t>& tests) {
     if (!db || tests.isEmpty())
         return false;
-    const QString path = FileDialog::getSaveFileName(parent, QStringLiteral("Export CSV"),
-                                                     QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return false;
     TrialsCsvOptions o;
     o.Tests = tests;
     std::sort(o.Tests.begin(), o.Tests.end());
-    Status st;
-    {
-        BusyCursor busy;
-        st = SaveTrialsCsv(*db, o, path);
-    }
-    if (!st) {
-        MessageBox::show(st.message(), MessageBox::Kind::Error);
-        return false;
-    }
-    return true;
+    return saveAs(parent, QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"),
+                  [&](const QString& path) { return SaveTrialsCsv(*db, o, path); });
 }
 
 } // namespace zeltran
